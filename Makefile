@@ -1,0 +1,58 @@
+# The front door. Every target first installs the Debian packages it needs that are missing.
+#   make demo        build everything optimized and run the examples
+#   make test        sanitizer build (address, undefined) and the whole test suite
+#   make test-aarch64  cross build for 64-bit Arm, tests under qemu
+#   make bench       benchmarks side by side with the peer libraries, as ratios
+#   make fuzz        every libFuzzer target for FUZZ_SECONDS over its seed corpus
+#   make install PREFIX=/some/where
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
+JOBS ?= $(shell nproc)
+
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+export CCACHE_MAXSIZE ?= 5G
+
+PACKAGES = cmake/ensure-packages.sh
+LISTS = cmake/packages
+
+.PHONY: demo test test-aarch64 bench fuzz install clean
+
+demo:
+	@$(PACKAGES) $(LISTS)/build.txt
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release --target demo
+
+test:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev
+
+test-aarch64:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt $(LISTS)/aarch64.txt
+	cmake --preset aarch64
+	cmake --build --preset aarch64 -j $(JOBS)
+	ctest --preset aarch64
+
+bench:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/bench.txt
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	python3 bench/run.py build/bench
+
+fuzz:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/fuzz.txt
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	sh fuzz/run.sh build/fuzz/fuzzers.txt $(FUZZ_SECONDS)
+
+install:
+	@$(PACKAGES) $(LISTS)/build.txt
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cmake --install build/release --prefix $(PREFIX)
+
+clean:
+	rm -rf build
