@@ -43,6 +43,8 @@ function(quarn_add_library name)
     $<BUILD_INTERFACE:${generated}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_compile_definitions(${target} PRIVATE QUARN_${upper}_SOURCE)
+  # Shared sources that a library compiles in its own namespace (e.g. the UTF-8 facet).
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/common/src)
   target_link_libraries(${target} PUBLIC quarn::common PRIVATE $<BUILD_INTERFACE:quarn_warnings>)
 
   set(pc_requires "")
