@@ -48,9 +48,11 @@ function(quarn_add_library name)
   target_link_libraries(${target} PUBLIC quarn::common PRIVATE $<BUILD_INTERFACE:quarn_warnings>)
 
   set(pc_requires "")
+  set(needed "")
   foreach(dep IN LISTS arg_LINKS)
     target_link_libraries(${target} PUBLIC quarn::${dep})
     list(APPEND pc_requires quarn-${dep})
+    list(APPEND needed libquarn_${dep}.so.${PROJECT_VERSION_MAJOR})
   endforeach()
   foreach(dep IN LISTS arg_NAMES)
     if(NOT dep IN_LIST QUARN_LIBRARY_NAMES)
@@ -59,6 +61,7 @@ function(quarn_add_library name)
     # Named libraries that are not built yet join the NEEDED list once they exist.
     if(TARGET quarn_${dep})
       target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:NO_AS_NEEDED,quarn_${dep}>")
+      list(APPEND needed libquarn_${dep}.so.${PROJECT_VERSION_MAJOR})
     endif()
   endforeach()
   target_link_libraries(${target} PUBLIC ${arg_DEPENDS} PRIVATE ${arg_PRIVATE_DEPENDS})
@@ -79,4 +82,12 @@ function(quarn_add_library name)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quarn-${name}.pc
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
   set_property(GLOBAL APPEND PROPERTY QUARN_BUILT_LIBRARIES ${name})
+
+  # The collection libraries this one must record as NEEDED, checked on the built file.
+  if(QUARN_BUILD_TESTS AND CMAKE_READELF)
+    list(JOIN needed "," needed)
+    add_test(NAME needed-entries-${name}
+      COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF} -DLIBRARY=$<TARGET_FILE:${target}>
+              -DEXPECTED=${needed} -P ${PROJECT_SOURCE_DIR}/cmake/check-needed.cmake)
+  endif()
 endfunction()

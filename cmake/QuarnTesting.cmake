@@ -4,10 +4,12 @@
 # One GoogleTest executable registered as one CTest test. Under a cross build CTest runs it
 # through CMAKE_CROSSCOMPILING_EMULATOR.
 function(quarn_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY" "SOURCES;LIBS;ARGS;LABELS")
   if(NOT QUARN_BUILD_TESTS)
+    # The target still exists, never built, so that a test folder may go on to adjust it.
+    add_executable(${name} EXCLUDE_FROM_ALL ${arg_SOURCES})
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY" "SOURCES;LIBS;ARGS;LABELS")
   find_package(GTest REQUIRED)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main
@@ -24,7 +26,8 @@ endfunction()
 # quarn_add_benchmark(<name> SOURCES <file>... [LIBS <target>...])
 #
 # A Google Benchmark executable. Benchmarks name their cases "<case>/<implementation>", with
-# "quarn" for ours; bench/ratios.py turns a run into ours/peer ratios.
+# "quarn" for ours (arguments, if any, follow: "<case>/<implementation>/<arg>"); bench/run.py
+# turns a run into ours/peer ratios.
 function(quarn_add_benchmark name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   find_package(benchmark REQUIRED)

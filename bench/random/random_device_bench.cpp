@@ -1,4 +1,6 @@
-// 32-bit words per second from the kernel's random source.
+// 32-bit words per second from the kernel's random source. The standard library's default
+// device may use the processor's random instruction instead of the kernel; its "/dev/urandom"
+// token reads the same source as ours.
 #include <quarn/random/random_device.hpp>
 
 #include <benchmark/benchmark.h>
@@ -8,14 +10,19 @@
 namespace {
 
 template <class Device>
-void words(benchmark::State& state) {
-  Device device;
+void words(benchmark::State& state, const char* token) {
+  Device device(token);
   for (auto _ : state) benchmark::DoNotOptimize(device());
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(words<quarn::random::random_device>)->Name("random_device_words/quarn");
-BENCHMARK(words<std::random_device>)->Name("random_device_words/std");
+void ours(benchmark::State& state) { words<quarn::random::random_device>(state, "/dev/urandom"); }
+void std_urandom(benchmark::State& state) { words<std::random_device>(state, "/dev/urandom"); }
+void std_default(benchmark::State& state) { words<std::random_device>(state, "default"); }
+
+BENCHMARK(ours)->Name("random_device_words/quarn");
+BENCHMARK(std_urandom)->Name("random_device_words/std_urandom");
+BENCHMARK(std_default)->Name("random_device_words/std_default");
 
 }  // namespace
 

@@ -1,49 +1,20 @@
-// The clocks' failure paths. This binary defines clock_gettime and times itself, so the
-// library's calls come here; they pass through to the kernel unless a test asks for a failure.
+// The clocks' failure paths, made to happen by failing_platform_calls.
+#include "failing_platform_calls.hpp"
+
 #include <quarn/chrono/clocks.hpp>
 #include <quarn/throw_exception.hpp>
 
 #include <gtest/gtest.h>
-
-#include <sys/syscall.h>
-#include <sys/times.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
 
-namespace {
-int fail_with = 0;  // errno to fail the next platform calls with; 0 passes them through
-}
-
-extern "C" QUARN_SYMBOL_VISIBLE int clock_gettime(clockid_t id, struct timespec* ts) {
-  if (fail_with != 0) {
-    errno = fail_with;
-    return -1;
-  }
-  return static_cast<int>(::syscall(SYS_clock_gettime, id, ts));
-}
-
-extern "C" QUARN_SYMBOL_VISIBLE clock_t times(struct tms* buffer) {
-  if (fail_with != 0) {
-    errno = fail_with;
-    return clock_t(-1);
-  }
-  return static_cast<clock_t>(::syscall(SYS_times, buffer));
-}
-
 namespace qc = quarn::chrono;
 namespace qs = quarn::system;
 
 namespace {
-
-struct failing {
-  explicit failing(int value) { fail_with = value; }
-  ~failing() { fail_with = 0; }
-};
 
 struct clock_case {
   const char* prefix;
@@ -73,7 +44,7 @@ TEST(ClockFailure, ErrorCodeFormReportsErrnoAndReturnsZero) {
     SCOPED_TRACE(c.prefix);
     qs::error_code ec;
     {
-      failing f(EINVAL);
+      quarn_test::failing f(EINVAL);
       EXPECT_TRUE(c.now_is_zero(ec));
     }
     EXPECT_EQ(ec, qs::error_code(EINVAL, qs::system_category()));
@@ -85,7 +56,7 @@ TEST(ClockFailure, ErrorCodeFormReportsErrnoAndReturnsZero) {
 TEST(ClockFailure, SentinelThrowsAWrappedSystemError) {
   for (const clock_case& c : all_clocks()) {
     SCOPED_TRACE(c.prefix);
-    failing f(EFAULT);
+    quarn_test::failing f(EFAULT);
     try {
       c.now_is_zero(qs::throw_sentinel());
       ADD_FAILURE() << "did not throw";
@@ -98,7 +69,7 @@ TEST(ClockFailure, SentinelThrowsAWrappedSystemError) {
 }
 
 TEST(ClockFailure, ProcessClocksPlainFormReturnsZero) {
-  failing f(EFAULT);
+  quarn_test::failing f(EFAULT);
   for (const clock_case& c : all_clocks()) {
     const std::string prefix = c.prefix;
     if (prefix.find("process") != std::string::npos) {
