@@ -1,11 +1,11 @@
 // The process clocks, read with times(): elapsed real time and the user and system CPU times
 // of the process together with those of its waited-for children.
-#include <quarn/chrono/clocks.hpp>
-#include <quarn/system/detail/report_error.hpp>
-
-#include <cerrno>
 #include <sys/times.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <quarn/chrono/clocks.hpp>
+#include <quarn/system/detail/report_error.hpp>
 
 namespace quarn {
 namespace chrono {

@@ -1,10 +1,10 @@
 // The clocks read with clock_gettime: wall, monotonic and thread CPU time.
-#include <quarn/chrono/clocks.hpp>
-#include <quarn/system/detail/report_error.hpp>
+#include <time.h>
 
 #include <cerrno>
 #include <limits>
-#include <time.h>
+#include <quarn/chrono/clocks.hpp>
+#include <quarn/system/detail/report_error.hpp>
 
 namespace quarn {
 namespace chrono {

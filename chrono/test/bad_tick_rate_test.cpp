@@ -1,16 +1,14 @@
 // A system that reports an unusable clock-tick rate. This binary defines sysconf itself and
 // answers 0 for _SC_CLK_TCK (leaving errno at 0, as a plain "no value" would). It must be
 // visible for the library's call to bind to it.
-#include <quarn/chrono/clocks.hpp>
-#include <quarn/throw_exception.hpp>
-
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <quarn/chrono/clocks.hpp>
+#include <quarn/throw_exception.hpp>
 #include <string>
 
 extern "C" QUARN_SYMBOL_VISIBLE long sysconf(int name) {

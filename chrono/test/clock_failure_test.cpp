@@ -1,15 +1,14 @@
 // The clocks' failure paths, made to happen by failing_platform_calls.
-#include "failing_platform_calls.hpp"
-
-#include <quarn/chrono/clocks.hpp>
-#include <quarn/throw_exception.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <quarn/chrono/clocks.hpp>
+#include <quarn/throw_exception.hpp>
 #include <string>
+
+#include "failing_platform_calls.hpp"
 
 namespace qc = quarn::chrono;
 namespace qs = quarn::system;
@@ -24,8 +23,7 @@ struct clock_case {
 
 template <class Clock>
 clock_case make_case(const char* prefix) {
-  return {prefix,
-          [](qs::error_code& ec) { return Clock::now(ec) == typename Clock::time_point(); },
+  return {prefix, [](qs::error_code& ec) { return Clock::now(ec) == typename Clock::time_point(); },
           [] { return Clock::now() == typename Clock::time_point(); }};
 }
 

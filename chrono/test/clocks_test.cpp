@@ -1,12 +1,10 @@
-#include <quarn/chrono/clocks.hpp>
-
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <limits>
+#include <quarn/chrono/clocks.hpp>
 #include <thread>
 
 namespace qc = quarn::chrono;
@@ -51,8 +49,8 @@ TEST(Clocks, ToAndFromTimeT) {
     EXPECT_EQ(qc::system_clock::to_time_t(tp(nanoseconds(r.ns))), r.seconds);
   }
   EXPECT_EQ(qc::system_clock::from_time_t(0), tp());
-  for (std::time_t t : {std::time_t(-1), std::time_t(1), std::time_t(1700000000),
-                        std::time_t(9223372036)}) {
+  for (std::time_t t :
+       {std::time_t(-1), std::time_t(1), std::time_t(1700000000), std::time_t(9223372036)}) {
     EXPECT_EQ(qc::system_clock::to_time_t(qc::system_clock::from_time_t(t)), t);
   }
 }
@@ -107,10 +105,10 @@ TEST(Clocks, ProcessClocksIncludeWaitedForChildren) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   const auto after = qc::process_cpu_clock::now().time_since_epoch().count();
-  const auto user_and_system =
-      (after.user - before.user) + (after.system - before.system);
+  const auto user_and_system = (after.user - before.user) + (after.system - before.system);
   EXPECT_GE(user_and_system, std::chrono::nanoseconds(std::chrono::milliseconds(200)).count());
-  EXPECT_GE(after.real - before.real, std::chrono::nanoseconds(std::chrono::milliseconds(200)).count());
+  EXPECT_GE(after.real - before.real,
+            std::chrono::nanoseconds(std::chrono::milliseconds(200)).count());
   // The single clocks read the same sources.
   EXPECT_GE(qc::process_user_cpu_clock::now().time_since_epoch().count(), after.user);
   EXPECT_GE(qc::process_system_cpu_clock::now().time_since_epoch().count(), after.system);

@@ -1,16 +1,15 @@
 // The shared error support is compiled into every library, yet its process-wide objects must
 // be one: the category singletons, and the type information of the exception classes, so that
 // an exception thrown by one library is caught by type anywhere.
-#include "failing_platform_calls.hpp"
-
-#include <quarn/chrono/clocks.hpp>
-#include <quarn/random/random_device.hpp>
-#include <quarn/throw_exception.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <quarn/chrono/clocks.hpp>
+#include <quarn/random/random_device.hpp>
+#include <quarn/throw_exception.hpp>
 #include <typeinfo>
+
+#include "failing_platform_calls.hpp"
 
 namespace qs = quarn::system;
 

@@ -1,13 +1,12 @@
 #include "failing_platform_calls.hpp"
 
-#include <quarn/config/visibility.hpp>
-
 #include <sys/syscall.h>
 #include <sys/times.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <quarn/config/visibility.hpp>
 
 namespace {
 int fail_with = 0;  // errno to fail the platform calls with; 0 passes them through

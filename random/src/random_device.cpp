@@ -1,12 +1,12 @@
-#include <quarn/random/random_device.hpp>
-#include <quarn/throw_exception.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
+#include <quarn/random/random_device.hpp>
+#include <quarn/throw_exception.hpp>
 
 namespace quarn {
 namespace random {
@@ -23,9 +23,9 @@ void ignore_close_error(const system::system_error&) noexcept {}
 std::atomic<close_error_handler> close_handler{&ignore_close_error};
 
 system::system_error device_error(int value, const char* what, const std::string& path) {
-  return system::system_error(value, system::system_category(),
-                              "quarn::random_device: " + std::string(what) +
-                                  " random-number pseudo-device " + path);
+  return system::system_error(
+      value, system::system_category(),
+      "quarn::random_device: " + std::string(what) + " random-number pseudo-device " + path);
 }
 
 [[noreturn]] void fail(const char* what, const std::string& path) {

@@ -1,9 +1,5 @@
-#include <quarn/random/random_device.hpp>
-#include <quarn/throw_exception.hpp>
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <quarn/random/random_device.hpp>
+#include <quarn/throw_exception.hpp>
 #include <set>
 #include <string>
 #include <thread>

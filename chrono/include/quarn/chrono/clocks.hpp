@@ -10,12 +10,11 @@
 #ifndef QUARN_CHRONO_CLOCKS_HPP
 #define QUARN_CHRONO_CLOCKS_HPP
 
+#include <chrono>
+#include <ctime>
 #include <quarn/chrono/process_cpu_times.hpp>
 #include <quarn/chrono/visibility.hpp>
 #include <quarn/system/system_error.hpp>
-
-#include <chrono>
-#include <ctime>
 
 namespace quarn {
 namespace chrono {
@@ -24,15 +23,23 @@ using std::chrono::duration;
 using std::chrono::nanoseconds;
 using std::chrono::time_point;
 
-// Wall-clock time since 1970-01-01 00:00:00 UTC.
-class QUARN_CHRONO_DECL system_clock {
- public:
+namespace detail {
+
+// The member types shared by the clocks that count nanoseconds in one 64-bit number.
+template <class Clock, bool Steady>
+struct nanosecond_clock {
   using duration = nanoseconds;
   using rep = duration::rep;
   using period = duration::period;
-  using time_point = chrono::time_point<system_clock, duration>;
-  static constexpr bool is_steady = false;
+  using time_point = chrono::time_point<Clock, duration>;
+  static constexpr bool is_steady = Steady;
+};
 
+}  // namespace detail
+
+// Wall-clock time since 1970-01-01 00:00:00 UTC.
+class QUARN_CHRONO_DECL system_clock : public detail::nanosecond_clock<system_clock, false> {
+ public:
   static time_point now() noexcept;
   static time_point now(system::error_code& ec);
 
@@ -43,66 +50,39 @@ class QUARN_CHRONO_DECL system_clock {
 };
 
 // Monotonic time from an unspecified origin.
-class QUARN_CHRONO_DECL steady_clock {
+class QUARN_CHRONO_DECL steady_clock : public detail::nanosecond_clock<steady_clock, true> {
  public:
-  using duration = nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = chrono::time_point<steady_clock, duration>;
-  static constexpr bool is_steady = true;
-
   static time_point now() noexcept;
   static time_point now(system::error_code& ec);
 };
 
 // CPU time consumed by the calling thread.
-class QUARN_CHRONO_DECL thread_clock {
+class QUARN_CHRONO_DECL thread_clock : public detail::nanosecond_clock<thread_clock, true> {
  public:
-  using duration = nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = chrono::time_point<thread_clock, duration>;
-  static constexpr bool is_steady = true;
-
   static time_point now() noexcept;
   static time_point now(system::error_code& ec);
 };
 
 // Elapsed real time, counted in clock ticks of the process-times interface.
-class QUARN_CHRONO_DECL process_real_cpu_clock {
+class QUARN_CHRONO_DECL process_real_cpu_clock
+    : public detail::nanosecond_clock<process_real_cpu_clock, true> {
  public:
-  using duration = nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = chrono::time_point<process_real_cpu_clock, duration>;
-  static constexpr bool is_steady = true;
-
   static time_point now() noexcept;
   static time_point now(system::error_code& ec);
 };
 
 // User CPU time of the process and of its waited-for children.
-class QUARN_CHRONO_DECL process_user_cpu_clock {
+class QUARN_CHRONO_DECL process_user_cpu_clock
+    : public detail::nanosecond_clock<process_user_cpu_clock, true> {
  public:
-  using duration = nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = chrono::time_point<process_user_cpu_clock, duration>;
-  static constexpr bool is_steady = true;
-
   static time_point now() noexcept;
   static time_point now(system::error_code& ec);
 };
 
 // System CPU time of the process and of its waited-for children.
-class QUARN_CHRONO_DECL process_system_cpu_clock {
+class QUARN_CHRONO_DECL process_system_cpu_clock
+    : public detail::nanosecond_clock<process_system_cpu_clock, true> {
  public:
-  using duration = nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = chrono::time_point<process_system_cpu_clock, duration>;
-  static constexpr bool is_steady = true;
-
   static time_point now() noexcept;
   static time_point now(system::error_code& ec);
 };

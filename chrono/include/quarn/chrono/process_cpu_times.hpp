@@ -47,10 +47,12 @@ struct process_cpu_times {
     system /= k;
     return *this;
   }
-  friend constexpr process_cpu_times operator+(process_cpu_times a, const process_cpu_times& b) noexcept {
+  friend constexpr process_cpu_times operator+(process_cpu_times a,
+                                               const process_cpu_times& b) noexcept {
     return a += b;
   }
-  friend constexpr process_cpu_times operator-(process_cpu_times a, const process_cpu_times& b) noexcept {
+  friend constexpr process_cpu_times operator-(process_cpu_times a,
+                                               const process_cpu_times& b) noexcept {
     return a -= b;
   }
   friend constexpr process_cpu_times operator*(process_cpu_times a, std::int64_t k) noexcept {
@@ -59,10 +61,12 @@ struct process_cpu_times {
   friend constexpr process_cpu_times operator/(process_cpu_times a, std::int64_t k) noexcept {
     return a /= k;
   }
-  friend constexpr bool operator==(const process_cpu_times& a, const process_cpu_times& b) noexcept {
+  friend constexpr bool operator==(const process_cpu_times& a,
+                                   const process_cpu_times& b) noexcept {
     return a.real == b.real && a.user == b.user && a.system == b.system;
   }
-  friend constexpr bool operator!=(const process_cpu_times& a, const process_cpu_times& b) noexcept {
+  friend constexpr bool operator!=(const process_cpu_times& a,
+                                   const process_cpu_times& b) noexcept {
     return !(a == b);
   }
   friend constexpr bool operator<(const process_cpu_times& a, const process_cpu_times& b) noexcept {
@@ -71,10 +75,12 @@ struct process_cpu_times {
   friend constexpr bool operator>(const process_cpu_times& a, const process_cpu_times& b) noexcept {
     return b < a;
   }
-  friend constexpr bool operator<=(const process_cpu_times& a, const process_cpu_times& b) noexcept {
+  friend constexpr bool operator<=(const process_cpu_times& a,
+                                   const process_cpu_times& b) noexcept {
     return a < b || a == b;
   }
-  friend constexpr bool operator>=(const process_cpu_times& a, const process_cpu_times& b) noexcept {
+  friend constexpr bool operator>=(const process_cpu_times& a,
+                                   const process_cpu_times& b) noexcept {
     return b <= a;
   }
   friend std::ostream& operator<<(std::ostream& os, const process_cpu_times& t) {

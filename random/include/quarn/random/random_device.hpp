@@ -8,11 +8,10 @@
 #ifndef QUARN_RANDOM_RANDOM_DEVICE_HPP
 #define QUARN_RANDOM_RANDOM_DEVICE_HPP
 
-#include <quarn/random/visibility.hpp>
-#include <quarn/system/system_error.hpp>
-
 #include <cstdint>
 #include <limits>
+#include <quarn/random/visibility.hpp>
+#include <quarn/system/system_error.hpp>
 #include <string>
 
 namespace quarn {
