@@ -1,0 +1,144 @@
+// Creating directories and links, and reading links.
+#include <quarn/filesystem/operations.hpp>
+
+#include "error_handling.hpp"
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quarn {
+namespace filesystem {
+namespace detail {
+
+namespace {
+
+bool is_dot_or_empty_element(const path& element) {
+  return element.empty() || element.native() == "." || element.native() == "..";
+}
+
+bool failed(const error_code* ec) { return ec && ec->failed(); }
+
+}  // namespace
+
+bool create_directory(const path& p, const path* existing, error_code* ec) {
+  constexpr const char* what = "quarn::filesystem::create_directory";
+  clear_error(ec);
+  mode_t mode = 0777;
+  if (existing) {
+    struct stat st;
+    if (::stat(existing->c_str(), &st) != 0) {
+      emit_error(errno, p, *existing, ec, what);
+      return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      emit_error(ENOTDIR, p, *existing, ec, what);
+      return false;
+    }
+    mode = st.st_mode;
+  }
+  if (::mkdir(p.c_str(), mode) == 0) return true;
+  const int value = errno;
+  error_code ignored;
+  if (is_directory(status(p, &ignored))) return false;
+  emit_error(value, p, ec, what);
+  return false;
+}
+
+bool create_directories(const path& p, error_code* ec) {
+  constexpr const char* what = "quarn::filesystem::create_directories";
+  clear_error(ec);
+  if (p.empty()) {
+    emit_error(generic_code(EINVAL), p, ec, what);
+    return false;
+  }
+
+  // Walk back to the longest prefix that exists.
+  path existing = p;
+  while (existing.has_relative_path()) {
+    const path name = existing.filename();
+    if (!is_dot_or_empty_element(name)) {
+      error_code local;
+      const file_state state = status(existing, &local);
+      if (state.kind() == file_kind::status_failed) {
+        emit_error(local, p, existing, ec, what);
+        return false;
+      }
+      if (state.kind() != file_kind::not_found) break;
+    }
+    existing = existing.parent_path();
+  }
+
+  // Then forward again, creating each missing level.
+  std::size_t skip = 0;
+  for (auto it = existing.begin(); it != existing.end(); ++it) ++skip;
+  path current = existing;
+  bool created = false;
+  for (auto it = p.begin(); it != p.end(); ++it) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    current /= *it;
+    if (is_dot_or_empty_element(*it)) continue;
+    error_code local;
+    created = create_directory(current, nullptr, &local);
+    if (local) {
+      emit_error(local, p, current, ec, what);
+      return false;
+    }
+  }
+  return created;
+}
+
+void create_symlink(const path& to, const path& link, error_code* ec) {
+  clear_error(ec);
+  if (::symlink(to.c_str(), link.c_str()) != 0)
+    emit_error(errno, to, link, ec, "quarn::filesystem::create_symlink");
+}
+
+void create_directory_symlink(const path& to, const path& link, error_code* ec) {
+  clear_error(ec);
+  if (::symlink(to.c_str(), link.c_str()) != 0)
+    emit_error(errno, to, link, ec, "quarn::filesystem::create_directory_symlink");
+}
+
+void create_hard_link(const path& to, const path& link, error_code* ec) {
+  clear_error(ec);
+  if (::link(to.c_str(), link.c_str()) != 0)
+    emit_error(errno, to, link, ec, "quarn::filesystem::create_hard_link");
+}
+
+path read_symlink(const path& p, error_code* ec) {
+  constexpr const char* what = "quarn::filesystem::read_symlink";
+  clear_error(ec);
+  char small[1024];
+  ssize_t n = ::readlink(p.c_str(), small, sizeof small);
+  if (n < 0) {
+    emit_error(errno, p, ec, what);
+    return path();
+  }
+  if (static_cast<std::size_t>(n) < sizeof small) return path(std::string(small, static_cast<std::size_t>(n)));
+  for (std::size_t size = 2048; size <= 32768; size *= 2) {
+    std::vector<char> buffer(size);
+    n = ::readlink(p.c_str(), buffer.data(), size);
+    if (n < 0) {
+      emit_error(errno, p, ec, what);
+      return path();
+    }
+    if (static_cast<std::size_t>(n) < size) return path(std::string(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  emit_error(ENAMETOOLONG, p, ec, what);
+  return path();
+}
+
+void copy_symlink(const path& existing_symlink, const path& new_symlink, error_code* ec) {
+  const path target = read_symlink(existing_symlink, ec);
+  if (failed(ec)) return;
+  create_symlink(target, new_symlink, ec);
+}
+
+}  // namespace detail
+}  // namespace filesystem
+}  // namespace quarn

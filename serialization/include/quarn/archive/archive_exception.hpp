@@ -1,0 +1,55 @@
+// The exception every archive throws. Its message is fixed by its code, with up to two extra
+// texts (a class name, a system error text) appended, and always fits in 127 characters.
+#ifndef QUARN_ARCHIVE_ARCHIVE_EXCEPTION_HPP
+#define QUARN_ARCHIVE_ARCHIVE_EXCEPTION_HPP
+
+#include <quarn/serialization/visibility.hpp>
+
+#include <exception>
+
+namespace quarn {
+namespace archive {
+
+class QUARN_SERIALIZATION_DECL archive_exception : public virtual std::exception {
+ public:
+  enum exception_code {
+    ex_uninitialized,                // "uninitialized exception"
+    ex_unknown_derived,              // "unknown derived exception"
+    ex_unregistered_class,           // a class neither known nor findable by its name
+    ex_invalid_signature,            // the archive does not start with the signature
+    ex_unsupported_version,          // the archive is newer than this library
+    ex_pointer_conflict,             // an object saved by value after being saved by pointer
+    ex_incompatible_native_format,   // type sizes or byte order of another machine
+    ex_array_size_too_short,         // the data does not fit the array it is loaded into
+    ex_input_stream_error,           // reading failed or the data is malformed
+    ex_class_name_too_long,          // an export key of 128 characters or more
+    ex_unregistered_void_cast,       // no conversion between a derived class and its base
+    ex_unsupported_class_version,    // a class version newer than the code
+    ex_multiple_code_instantiation,  // a serializer instantiated in two modules
+    ex_output_stream_error,          // writing failed
+  };
+
+  exception_code code;
+
+  explicit archive_exception(exception_code c, const char* e1 = nullptr,
+                             const char* e2 = nullptr) noexcept;
+  archive_exception(const archive_exception& other) noexcept;
+  archive_exception& operator=(const archive_exception& other) noexcept;
+  ~archive_exception() noexcept override;
+  const char* what() const noexcept override;
+
+ protected:
+  archive_exception() noexcept;
+  // Copies `a` into the message from index `l` on, never past the last byte of the buffer,
+  // and returns the index of the terminator it writes.
+  unsigned int append(unsigned int l, const char* a) noexcept;
+
+ private:
+  static constexpr unsigned int buffer_size = 128;
+  char buffer_[buffer_size];
+};
+
+}  // namespace archive
+}  // namespace quarn
+
+#endif

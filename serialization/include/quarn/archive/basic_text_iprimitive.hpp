@@ -1,0 +1,78 @@
+// Reads single values from a text stream, the counterpart of basic_text_oprimitive. Every
+// number is one whitespace-delimited token that must parse completely and fit its type; a
+// malformed or truncated archive ends in archive_exception, never in a wrong value.
+#ifndef QUARN_ARCHIVE_BASIC_TEXT_IPRIMITIVE_HPP
+#define QUARN_ARCHIVE_BASIC_TEXT_IPRIMITIVE_HPP
+
+#include <quarn/archive/archive_exception.hpp>
+#include <quarn/archive/basic_archive.hpp>
+#include <quarn/archive/detail/text_numbers.hpp>
+#include <quarn/serialization/level.hpp>
+
+#include <cstddef>
+#include <ios>
+#include <locale>
+#include <type_traits>
+
+namespace quarn {
+namespace archive {
+
+template <class IStream>
+class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
+ public:
+  using char_type = typename IStream::char_type;
+
+  basic_text_iprimitive(const basic_text_iprimitive&) = delete;
+  basic_text_iprimitive& operator=(const basic_text_iprimitive&) = delete;
+
+  void load(bool& t);
+  void load(char& t);
+  void load(signed char& t);
+  void load(unsigned char& t);
+  void load(wchar_t& t);
+  template <class T>
+  void load(T& t) {
+    if constexpr (serialization::detail::is_token<T>::value) {
+      load(t.get());
+    } else {
+      static_assert(std::is_arithmetic<T>::value, "not a primitive value");
+      char text[detail::max_number_text];
+      const std::size_t length = read_token(text, sizeof text);
+      if (!detail::parse_number(text, text + length, t)) {
+        throw archive_exception(archive_exception::ex_input_stream_error);
+      }
+    }
+  }
+
+  void load_binary(void* address, std::size_t count);
+
+  // How many more characters the stream holds, as far as it can tell (0 when it cannot),
+  // for sizing buffers ahead of data that a count announces.
+  std::size_t available() const;
+
+  // Skips whitespace and reads the following run of non-whitespace characters into `text`,
+  // leaving the delimiter in the stream; returns its length. Throws "input stream error" at
+  // the end of the stream or for a run that does not fit.
+  std::size_t read_token(char* text, std::size_t capacity);
+  // Reads exactly `count` characters or throws "input stream error".
+  void read_characters(char_type* s, std::size_t count);
+  // Consumes the one character that separates a length from the characters it counts.
+  void skip_separator();
+
+ protected:
+  basic_text_iprimitive(IStream& is, bool no_codecvt);
+  ~basic_text_iprimitive();
+
+  IStream& is;
+
+ private:
+  std::ios_base::fmtflags saved_flags_;
+  std::streamsize saved_precision_;
+  std::locale saved_locale_;
+  bool locale_patched_;
+};
+
+}  // namespace archive
+}  // namespace quarn
+
+#endif

@@ -1,0 +1,78 @@
+// Saving and loading standard containers: the element count, the version of the element type,
+// then each element.
+//
+// A count read from an archive is not trusted with memory: room is reserved ahead only for as
+// many elements as the rest of the stream could hold (or a small number when the stream cannot
+// tell); beyond that the container grows as elements actually arrive.
+#ifndef QUARN_SERIALIZATION_DETAIL_COLLECTIONS_HPP
+#define QUARN_SERIALIZATION_DETAIL_COLLECTIONS_HPP
+
+#include <quarn/archive/basic_archive.hpp>
+#include <quarn/serialization/nvp.hpp>
+#include <quarn/serialization/version.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace quarn {
+namespace serialization {
+namespace detail {
+
+template <class Archive, class = void>
+struct knows_available_input : std::false_type {};
+template <class Archive>
+struct knows_available_input<Archive, decltype(static_cast<void>(std::declval<Archive&>().available()))>
+    : std::true_type {};
+
+// How many elements of type T to reserve for a count read from the archive.
+template <class T, class Archive>
+std::size_t reservable(Archive& ar, std::size_t count) {
+  constexpr std::size_t small = std::max<std::size_t>(1, (std::size_t(1) << 16) / sizeof(T));
+  if (count <= small) return count;
+  // Every element takes at least one character of the stream.
+  if constexpr (knows_available_input<Archive>::value) {
+    if (count <= ar.available()) return count;
+  }
+  return small;
+}
+
+template <class Archive, class Container>
+void save_collection(Archive& ar, const Container& c) {
+  const collection_size_type count(c.size());
+  ar << make_nvp("count", count);
+  const item_version_type item_version(version<typename Container::value_type>::value);
+  ar << make_nvp("item_version", item_version);
+  for (const auto& element : c) ar << make_nvp("item", element);
+}
+
+template <class Archive>
+std::size_t load_collection_count(Archive& ar) {
+  collection_size_type count;
+  ar >> make_nvp("count", count);
+  item_version_type item_version;
+  ar >> make_nvp("item_version", item_version);
+  return count;
+}
+
+// For containers whose elements stay where they are inserted (list, deque, the associative
+// ones): each element is loaded on the side, inserted, and its new address told to the
+// archive so that pointers to it, or into it, find it.
+template <class Archive, class Container, class Insert>
+void load_by_insertion(Archive& ar, Container& c, Insert insert) {
+  using value_type = typename Container::value_type;
+  const std::size_t count = load_collection_count(ar);
+  for (std::size_t i = 0; i < count; ++i) {
+    value_type element{};
+    ar >> make_nvp("item", element);
+    const value_type& inserted = insert(c, std::move(element));
+    ar.reset_object_address(&inserted, &element);
+  }
+}
+
+}  // namespace detail
+}  // namespace serialization
+}  // namespace quarn
+
+#endif

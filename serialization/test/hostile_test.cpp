@@ -1,0 +1,281 @@
+// Truncated, corrupted and hostile archives end in an exception, never in a crash, a leak,
+// an out-of-bounds access, a huge allocation, or an object of the wrong class.
+#include "archive_text.hpp"
+#include "document.hpp"
+
+#include <quarn/archive/archive_exception.hpp>
+#include <quarn/archive/iterators/dataflow_exception.hpp>
+#include <quarn/serialization/shared_ptr.hpp>
+#include <quarn/serialization/tracking.hpp>
+#include <quarn/serialization/unique_ptr.hpp>
+#include <quarn/serialization/vector.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::archive::archive_exception;
+using quarn_test::load_text;
+using quarn_test::save_text;
+
+template <class... T>
+archive_exception::exception_code load_error(const std::string& text, T&... values) {
+  try {
+    load_text(text, values...);
+  } catch (const archive_exception& e) {
+    return e.code;
+  }
+  ADD_FAILURE() << "loaded: " << text;
+  return archive_exception::ex_uninitialized;
+}
+
+struct counted {
+  static int alive;
+  int value = 0;
+  counted() { ++alive; }
+  counted(const counted& other) : value(other.value) { ++alive; }
+  ~counted() { --alive; }
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & value;
+  }
+};
+int counted::alive = 0;
+
+struct other {
+  int value = 0;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & value;
+  }
+};
+
+// Exported, but no base of anything the tests load.
+struct intruder {
+  static int created;
+  intruder() { ++created; }
+  virtual ~intruder() = default;
+  template <class Archive>
+  void serialize(Archive&, const unsigned int) {}
+};
+int intruder::created = 0;
+
+// Has an export key but no serializers for any archive.
+struct keyed_only {
+  virtual ~keyed_only() = default;
+};
+
+}  // namespace
+
+QUARN_CLASS_TRACKING(counted, quarn::serialization::track_always)
+QUARN_CLASS_TRACKING(other, quarn::serialization::track_always)
+QUARN_CLASS_EXPORT(intruder)
+QUARN_CLASS_EXPORT_KEY2(keyed_only, "keyed_only")
+
+namespace {
+
+const std::string header = "22 serialization::archive 20 ";
+
+TEST(Hostile, ClassIdsOutsideTheTable) {
+  struct row {
+    const char* body;
+    archive_exception::exception_code code;
+  };
+  // counted* is class 0 before the pointer is read; 1 would be a new class, which must be
+  // the one the reader has not numbered yet.
+  const row rows[] = {
+      {"5 1 0\n0 1", archive_exception::ex_input_stream_error},
+      {"-2 1 0\n0 1", archive_exception::ex_input_stream_error},
+      {"1 1 0\n0 1", archive_exception::ex_input_stream_error},
+      {"32767", archive_exception::ex_input_stream_error},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.body);
+    counted* p = nullptr;
+    EXPECT_EQ(load_error(header + r.body, p), r.code);
+    EXPECT_EQ(p, nullptr);
+  }
+}
+
+TEST(Hostile, ObjectIdsOutOfSequenceOrOfAnotherClass) {
+  counted c;
+  other o;
+  EXPECT_EQ(load_error(header + "1 0\n7 42", c), archive_exception::ex_input_stream_error);
+  // Object 0 is a counted; a pointer to other that refers to it is refused.
+  other* p = nullptr;
+  EXPECT_EQ(load_error(header + "1 0\n0 42 1 1 0 0", c, p), archive_exception::ex_input_stream_error);
+  EXPECT_EQ(p, nullptr);
+  const int before = counted::alive;
+  counted* q = nullptr;
+  EXPECT_EQ(load_error(header + "1 0\n0 42 1 1 0 0", o, q), archive_exception::ex_input_stream_error);
+  // Class 0 is other, which a counted* cannot point to.
+  EXPECT_EQ(load_error(header + "1 0\n0 42 0 0", o, q), archive_exception::ex_unregistered_void_cast);
+  EXPECT_EQ(counted::alive, before);
+}
+
+TEST(Hostile, ClassNamesThatAreNotBelowTheDeclaredClass) {
+  struct row {
+    std::string body;
+    archive_exception::exception_code code;
+  };
+  const row rows[] = {
+      {"1 8 intruder 1 0\n0", archive_exception::ex_unregistered_void_cast},
+      {"1 10 keyed_only 1 0\n0", archive_exception::ex_unregistered_class},
+      {"1 7 unknown 1 0\n0", archive_exception::ex_unregistered_class},
+      {"1 0  1 0\n0", archive_exception::ex_unregistered_class},
+      {"1 200 short", archive_exception::ex_class_name_too_long},
+  };
+  // item, the declared class, is class 0, so a named class comes as class 1.
+  // keyed_only's descriptor exists with its key, without serializers.
+  quarn::serialization::singleton<quarn::serialization::extended_type_info_typeid<keyed_only>>::get_const_instance();
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.body);
+    const int before = intruder::created;
+    std::unique_ptr<fuzz_document::item> p;
+    EXPECT_EQ(load_error(header + r.body, p), r.code);
+    EXPECT_EQ(intruder::created, before);
+  }
+}
+
+TEST(Hostile, LengthsLargerThanTheData) {
+  const std::string huge = "1152921504606846976";
+  std::string s;
+  EXPECT_EQ(load_error(header + huge + " abc", s), archive_exception::ex_input_stream_error);
+  std::vector<int> numbers;
+  EXPECT_EQ(load_error(header + "0 0 " + huge + " 0 1 2", numbers), archive_exception::ex_input_stream_error);
+  std::vector<fuzz_document::document> documents;
+  EXPECT_EQ(load_error(header + "0 0 " + huge + " 0", documents), archive_exception::ex_input_stream_error);
+  std::map<int, std::string> map;
+  EXPECT_EQ(load_error(header + "0 0 " + huge + " 0", map), archive_exception::ex_input_stream_error);
+  std::wstring ws;
+  EXPECT_EQ(load_error(header + "4611686018427387904 abcd", ws), archive_exception::ex_input_stream_error);
+}
+
+TEST(Hostile, CStringsLongerThanTheirBuffer) {
+  std::istringstream in(header + "10 0123456789");
+  quarn::archive::text_iarchive ia(in);
+  char buffer[8] = "intact";
+  try {
+    ia.load(buffer, sizeof buffer);
+    ADD_FAILURE() << "loaded " << buffer;
+  } catch (const archive_exception& e) {
+    EXPECT_EQ(e.code, archive_exception::ex_array_size_too_short);
+  }
+  EXPECT_STREQ(buffer, "intact");
+  std::istringstream fits(header + "7 0123456");
+  quarn::archive::text_iarchive ib(fits);
+  ib.load(buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "0123456");
+}
+
+struct two_raw {
+  counted* a = nullptr;
+  counted* b = nullptr;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & a & b;
+  }
+};
+struct two_unique {
+  std::unique_ptr<counted> a;
+  std::unique_ptr<counted> b;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & a & b;
+  }
+};
+struct unique_and_shared {
+  std::unique_ptr<counted> a;
+  std::shared_ptr<counted> b;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & a & b;
+  }
+};
+struct value_and_pointer {
+  counted value;
+  counted* pointer = nullptr;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & value & pointer;
+  }
+};
+struct value_and_shared {
+  counted value;
+  std::shared_ptr<counted> pointer;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & value & pointer;
+  }
+};
+
+// The same object as two owners that cannot share, or a member as an owned heap object.
+TEST(Hostile, OwnershipThatCannotBe) {
+  counted target;
+  const int before = counted::alive;
+  const std::string two_pointers = save_text(two_raw{&target, &target});
+  {
+    two_unique u;
+    EXPECT_EQ(load_error(two_pointers, u), archive_exception::ex_pointer_conflict);
+  }
+  {
+    unique_and_shared us;
+    EXPECT_EQ(load_error(two_pointers, us), archive_exception::ex_pointer_conflict);
+  }
+  EXPECT_EQ(counted::alive, before);
+  value_and_pointer saved;
+  saved.pointer = &saved.value;
+  value_and_shared loaded;
+  EXPECT_EQ(load_error(save_text(saved), loaded), archive_exception::ex_pointer_conflict);
+  EXPECT_EQ(loaded.pointer, nullptr);
+}
+
+bool loads_or_fails_cleanly(const std::string& text) {
+  bool loaded = false;
+  try {
+    fuzz_document::document d;
+    load_text(text, d);
+    loaded = true;
+  } catch (const archive_exception&) {
+  } catch (const quarn::archive::iterators::dataflow_exception&) {
+  }
+  fuzz_document::break_cycles();
+  return loaded;
+}
+
+TEST(Hostile, EveryTruncationFails) {
+  const std::string text = save_text(fuzz_document::sample());
+  {
+    fuzz_document::document loaded;
+    load_text(text, loaded);
+    ASSERT_EQ(loaded.index.at(2), loaded.root->children.at(0)->items.at(0));
+    EXPECT_EQ(loaded.root->children.at(0)->parent.lock(), loaded.root);
+  }
+  EXPECT_TRUE(fuzz_document::shelf::live().empty());
+  // The archive ends with a wide string's raw bytes and a line feed the reader never needs.
+  const std::size_t needed = text.size() - 1;
+  for (std::size_t length = 0; length < needed; ++length) {
+    SCOPED_TRACE(length);
+    EXPECT_FALSE(loads_or_fails_cleanly(text.substr(0, length)));
+  }
+}
+
+TEST(Hostile, CorruptedBytesFailCleanly) {
+  const std::string text = save_text(fuzz_document::sample());
+  const char replacements[] = {'0', '9', '-', ' ', '\n', 'x', '\0', '\x80'};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    for (const char c : replacements) {
+      std::string corrupted = text;
+      corrupted[i] = c;
+      loads_or_fails_cleanly(corrupted);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// The export implementations of the test hierarchy, in one source file as an application
+// would have them.
+#include "shapes.hpp"
+
+#include <quarn/archive/text_iarchive.hpp>
+#include <quarn/archive/text_oarchive.hpp>
+
+QUARN_CLASS_EXPORT_IMPLEMENT(shapes::circle)
+QUARN_CLASS_EXPORT_IMPLEMENT(shapes::ring)
+QUARN_CLASS_EXPORT_IMPLEMENT(shapes::tagged_square)
+QUARN_CLASS_EXPORT_IMPLEMENT(shapes::left_part)
+QUARN_CLASS_EXPORT_IMPLEMENT(shapes::right_part)
+QUARN_CLASS_EXPORT_IMPLEMENT(shapes::joint)
