@@ -41,7 +41,8 @@ std::vector<std::string> make_uniform(bool single) {
   for (int i = 0; i < count; ++i) {
     char buffer[64];
     if (single) {
-      std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(static_cast<float>(uniform(rng))));
+      std::snprintf(buffer, sizeof buffer, "%.9g",
+                    static_cast<double>(static_cast<float>(uniform(rng))));
     } else {
       std::snprintf(buffer, sizeof buffer, "%.17g", uniform(rng));
     }
@@ -73,7 +74,8 @@ const std::vector<std::string>& integer_texts(bool single) {
 }
 
 const std::vector<std::string>& shortest_texts(bool single) {
-  static const std::vector<std::string> narrow = shortest_of(random_floats()), wide = shortest_of(random_doubles());
+  static const std::vector<std::string> narrow = shortest_of(random_floats()),
+                                        wide = shortest_of(random_doubles());
   return single ? narrow : wide;
 }
 

@@ -1,16 +1,15 @@
 // Formatting random finite values: shortest, and scientific with 6 and 17 digits after the
 // point, with ours, std::to_chars, double-conversion and snprintf.
-#include "bench_data.hpp"
-
-#include <quarn/charconv/to_chars.hpp>
-
 #include <benchmark/benchmark.h>
 #include <double-conversion/double-conversion.h>
 
 #include <charconv>
 #include <cstdio>
+#include <quarn/charconv/to_chars.hpp>
 #include <string>
 #include <vector>
+
+#include "bench_data.hpp"
 
 namespace {
 
@@ -19,9 +18,13 @@ namespace dc = double_conversion;
 template <class T>
 const std::vector<T>& values();
 template <>
-const std::vector<double>& values<double>() { return bench_data::random_doubles(); }
+const std::vector<double>& values<double>() {
+  return bench_data::random_doubles();
+}
 template <>
-const std::vector<float>& values<float>() { return bench_data::random_floats(); }
+const std::vector<float>& values<float>() {
+  return bench_data::random_floats();
+}
 
 // precision < 0: shortest.
 template <class T, class Format>
@@ -44,7 +47,9 @@ void quarn_format(benchmark::State& state, int precision) {
   if (precision < 0) {
     run<T>(state, [](char* f, char* l, T v) { qc::to_chars(f, l, v, qc::chars_format::general); });
   } else {
-    run<T>(state, [=](char* f, char* l, T v) { qc::to_chars(f, l, v, qc::chars_format::scientific, precision); });
+    run<T>(state, [=](char* f, char* l, T v) {
+      qc::to_chars(f, l, v, qc::chars_format::scientific, precision);
+    });
   }
 }
 
@@ -53,7 +58,9 @@ void std_format(benchmark::State& state, int precision) {
   if (precision < 0) {
     run<T>(state, [](char* f, char* l, T v) { std::to_chars(f, l, v); });
   } else {
-    run<T>(state, [=](char* f, char* l, T v) { std::to_chars(f, l, v, std::chars_format::scientific, precision); });
+    run<T>(state, [=](char* f, char* l, T v) {
+      std::to_chars(f, l, v, std::chars_format::scientific, precision);
+    });
   }
 }
 
@@ -79,7 +86,8 @@ void snprintf_format(benchmark::State& state, int precision) {
     if (precision >= 0) {
       std::snprintf(f, static_cast<std::size_t>(l - f), "%.*e", precision, static_cast<double>(v));
     } else {
-      std::snprintf(f, static_cast<std::size_t>(l - f), sizeof(T) == 4 ? "%.9g" : "%.17g", static_cast<double>(v));
+      std::snprintf(f, static_cast<std::size_t>(l - f), sizeof(T) == 4 ? "%.9g" : "%.17g",
+                    static_cast<double>(v));
     }
   });
 }
@@ -88,7 +96,8 @@ template <class T>
 void register_set(const std::string& name, int precision) {
   benchmark::RegisterBenchmark((name + "/quarn").c_str(), quarn_format<T>, precision);
   benchmark::RegisterBenchmark((name + "/std").c_str(), std_format<T>, precision);
-  benchmark::RegisterBenchmark((name + "/double_conversion").c_str(), double_conversion_format<T>, precision);
+  benchmark::RegisterBenchmark((name + "/double_conversion").c_str(), double_conversion_format<T>,
+                               precision);
   benchmark::RegisterBenchmark((name + "/snprintf").c_str(), snprintf_format<T>, precision);
 }
 

@@ -1,16 +1,15 @@
 // Parsing the same texts with ours, the standard library's from_chars, fast_float and strtod.
 // One iteration parses the whole set; times compare per set.
-#include "bench_data.hpp"
-
-#include <quarn/charconv/from_chars.hpp>
-
 #include <benchmark/benchmark.h>
 #include <fast_float/fast_float.h>
 
 #include <charconv>
 #include <cstdlib>
+#include <quarn/charconv/from_chars.hpp>
 #include <string>
 #include <vector>
+
+#include "bench_data.hpp"
 
 namespace {
 
@@ -20,9 +19,12 @@ template <class T>
 const std::vector<std::string>& texts(input which) {
   constexpr bool single = sizeof(T) == 4;
   switch (which) {
-    case input::uniform: return bench_data::uniform_texts(single);
-    case input::integers: return bench_data::integer_texts(single);
-    default: return bench_data::shortest_texts(single);
+    case input::uniform:
+      return bench_data::uniform_texts(single);
+    case input::integers:
+      return bench_data::integer_texts(single);
+    default:
+      return bench_data::shortest_texts(single);
   }
 }
 
@@ -41,7 +43,8 @@ void run(benchmark::State& state, input which, Parse parse) {
 
 template <class T>
 void quarn_parse(benchmark::State& state, input which) {
-  run<T>(state, which, [](const char* f, const char* l, T& v) { quarn::charconv::from_chars(f, l, v); });
+  run<T>(state, which,
+         [](const char* f, const char* l, T& v) { quarn::charconv::from_chars(f, l, v); });
 }
 template <class T>
 void std_parse(benchmark::State& state, input which) {
@@ -52,10 +55,12 @@ void fast_float_parse(benchmark::State& state, input which) {
   run<T>(state, which, [](const char* f, const char* l, T& v) { fast_float::from_chars(f, l, v); });
 }
 void strtod_parse(benchmark::State& state, input which) {
-  run<double>(state, which, [](const char* f, const char*, double& v) { v = std::strtod(f, nullptr); });
+  run<double>(state, which,
+              [](const char* f, const char*, double& v) { v = std::strtod(f, nullptr); });
 }
 void strtof_parse(benchmark::State& state, input which) {
-  run<float>(state, which, [](const char* f, const char*, float& v) { v = std::strtof(f, nullptr); });
+  run<float>(state, which,
+             [](const char* f, const char*, float& v) { v = std::strtof(f, nullptr); });
 }
 
 template <class T, class CParse>

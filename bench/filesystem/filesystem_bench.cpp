@@ -58,8 +58,8 @@ const std::string& tree() {
   return root;
 }
 
+template <bool ask_kind>
 void iterate_quarn(benchmark::State& state) {
-  const bool ask_kind = state.range(0) != 0;
   for (auto _ : state) {
     std::size_t count = 0;
     for (const auto& e : qfs::recursive_directory_iterator(tree()))
@@ -68,8 +68,8 @@ void iterate_quarn(benchmark::State& state) {
   }
 }
 
+template <bool ask_kind>
 void iterate_std(benchmark::State& state) {
-  const bool ask_kind = state.range(0) != 0;
   for (auto _ : state) {
     std::size_t count = 0;
     for (const auto& e : sfs::recursive_directory_iterator(tree()))
@@ -139,14 +139,14 @@ void copy_file_std(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large_file_size));
 }
 
-BENCHMARK(iterate_quarn)->Name("iterate_tree/quarn")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(iterate_std)->Name("iterate_tree/std")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(iterate_quarn)->Name("iterate_tree_kinds/quarn")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(iterate_std)->Name("iterate_tree_kinds/std")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(remove_all_quarn)->Name("remove_all_tree/quarn")->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(remove_all_std)->Name("remove_all_tree/std")->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(copy_tree_quarn)->Name("copy_recursive_tree/quarn")->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(copy_tree_std)->Name("copy_recursive_tree/std")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(iterate_quarn<false>)->Name("iterate_tree/quarn")->Unit(benchmark::kMillisecond);
+BENCHMARK(iterate_std<false>)->Name("iterate_tree/std")->Unit(benchmark::kMillisecond);
+BENCHMARK(iterate_quarn<true>)->Name("iterate_tree_kinds/quarn")->Unit(benchmark::kMillisecond);
+BENCHMARK(iterate_std<true>)->Name("iterate_tree_kinds/std")->Unit(benchmark::kMillisecond);
+BENCHMARK(remove_all_quarn)->Name("remove_all_tree/quarn")->Unit(benchmark::kMillisecond);
+BENCHMARK(remove_all_std)->Name("remove_all_tree/std")->Unit(benchmark::kMillisecond);
+BENCHMARK(copy_tree_quarn)->Name("copy_recursive_tree/quarn")->Unit(benchmark::kMillisecond);
+BENCHMARK(copy_tree_std)->Name("copy_recursive_tree/std")->Unit(benchmark::kMillisecond);
 BENCHMARK(copy_file_quarn)->Name("copy_file_256MiB/quarn")->Unit(benchmark::kMillisecond);
 BENCHMARK(copy_file_std)->Name("copy_file_256MiB/std")->Unit(benchmark::kMillisecond);
 
@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
   // Made before any timing starts.
   tree();
   large_file();
+  // Written-back, so that no benchmark pays for the setup's dirty pages.
+  ::sync();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,10 +4,10 @@
 #ifndef QUARN_CHARCONV_SRC_BIG_INTEGER_HPP
 #define QUARN_CHARCONV_SRC_BIG_INTEGER_HPP
 
-#include "wide_integer.hpp"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -115,7 +115,8 @@ class big_integer {
   // Divides in place by divisor (non-zero) and returns the remainder.
   std::uint64_t divide(std::uint64_t divisor) noexcept {
     std::uint64_t remainder = 0;
-    for (std::size_t i = size_; i-- > 0;) limbs_[i] = divide_step(remainder, limbs_[i], divisor, remainder);
+    for (std::size_t i = size_; i-- > 0;)
+      limbs_[i] = divide_step(remainder, limbs_[i], divisor, remainder);
     trim();
     return remainder;
   }

@@ -3,12 +3,12 @@
 #ifndef QUARN_CHARCONV_SRC_BINARY_FORMAT_HPP
 #define QUARN_CHARCONV_SRC_BINARY_FORMAT_HPP
 
-#include "wide_integer.hpp"
-
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+
+#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -28,8 +28,8 @@ struct binary_format {
   static_assert(std::numeric_limits<T>::is_iec559, "float and double must be IEEE formats");
   using bits_type = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
 
-  static constexpr int digits = std::numeric_limits<T>::digits;      // with the hidden bit
-  static constexpr int significand_bits = digits - 1;                // stored
+  static constexpr int digits = std::numeric_limits<T>::digits;  // with the hidden bit
+  static constexpr int significand_bits = digits - 1;            // stored
   static constexpr int exponent_bias = std::numeric_limits<T>::max_exponent - 1;
   static constexpr int infinite_power = 2 * std::numeric_limits<T>::max_exponent - 1;
   // Exponent of the last significand bit of a subnormal value.

@@ -1,6 +1,5 @@
 #include "decimal_grammar.hpp"
 
-
 namespace quarn {
 namespace charconv {
 namespace detail {
@@ -77,8 +76,8 @@ int significant_digits::next(std::uint64_t& chunk) noexcept {
     }
     if (!advance()) break;
     const bool in_integer = p_ < integer_last_;
-    exponent_ = explicit_exponent_ +
-                (in_integer ? (integer_last_ - p_ - 1) : -(p_ - fraction_first_) - 1);
+    exponent_ =
+        explicit_exponent_ + (in_integer ? (integer_last_ - p_ - 1) : -(p_ - fraction_first_) - 1);
     chunk = chunk * 10 + static_cast<unsigned>(*p_ - '0');
     ++p_;
     ++count;

@@ -3,11 +3,10 @@
 #ifndef QUARN_CHARCONV_SRC_DECIMAL_GRAMMAR_HPP
 #define QUARN_CHARCONV_SRC_DECIMAL_GRAMMAR_HPP
 
+#include <cstdint>
 #include <quarn/charconv/chars_format.hpp>
 
 #include "eight_digits.hpp"
-
-#include <cstdint>
 
 namespace quarn {
 namespace charconv {
@@ -51,7 +50,8 @@ constexpr std::int64_t exponent_saturation = 0x10000000;
 
 constexpr std::uint64_t nineteen_digit_floor = 1000000000000000000ULL;  // 10^18
 
-inline const char* accumulate_digits(const char* p, const char* last, std::uint64_t& value) noexcept {
+inline const char* accumulate_digits(const char* p, const char* last,
+                                     std::uint64_t& value) noexcept {
   // A local accumulator: stores through the reference could alias the characters.
   std::uint64_t w = value;
   while (last - p >= 8) {
@@ -89,7 +89,8 @@ inline void truncate_significand(decimal_number& n) noexcept {
 // Matches the longest prefix of [first, last) for the decimal formats (bits 1 and 2 of fmt)
 // or, when nothing numeric matches, a special value. end is set for every kind but nothing.
 // Inline: it is the hot part of every parse.
-__attribute__((always_inline)) inline decimal_match match_decimal(const char* first, const char* last,
+__attribute__((always_inline)) inline decimal_match match_decimal(const char* first,
+                                                                  const char* last,
                                                                   chars_format fmt) noexcept {
   decimal_match match;
   decimal_number& n = match.number;
@@ -152,7 +153,6 @@ __attribute__((always_inline)) inline decimal_match match_decimal(const char* fi
   }
   return match;
 }
-
 
 // Upper bound on the significant digits that can decide a rounding: a binary64 halfway point
 // has at most 768 of them; digits beyond this only matter through whether any is non-zero.

@@ -1,8 +1,8 @@
 #include "decimal_to_binary.hpp"
 
-#include "big_integer.hpp"
-
 #include <cstdint>
+
+#include "big_integer.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -18,8 +18,8 @@ using comparison_integer = big_integer<64>;
 // Rounds the decimal number to candidate or the value just above it by comparing its digits
 // with the halfway point between the two.
 template <class T>
-typename binary_format<T>::bits_type round_by_comparison(const decimal_number& n,
-                                                         typename binary_format<T>::bits_type candidate) noexcept {
+typename binary_format<T>::bits_type round_by_comparison(
+    const decimal_number& n, typename binary_format<T>::bits_type candidate) noexcept {
   using format = binary_format<T>;
   const auto exponent_field = static_cast<std::int64_t>(candidate >> format::significand_bits);
   std::uint64_t m = candidate & format::fraction_mask;
@@ -57,10 +57,10 @@ typename binary_format<T>::bits_type round_by_comparison(const decimal_number& n
   return candidate + 1;
 }
 
-template binary_format<float>::bits_type round_by_comparison<float>(const decimal_number&,
-                                                                   binary_format<float>::bits_type) noexcept;
-template binary_format<double>::bits_type round_by_comparison<double>(const decimal_number&,
-                                                                     binary_format<double>::bits_type) noexcept;
+template binary_format<float>::bits_type round_by_comparison<float>(
+    const decimal_number&, binary_format<float>::bits_type) noexcept;
+template binary_format<double>::bits_type round_by_comparison<double>(
+    const decimal_number&, binary_format<double>::bits_type) noexcept;
 
 }  // namespace detail
 }  // namespace charconv

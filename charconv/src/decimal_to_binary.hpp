@@ -4,12 +4,12 @@
 #ifndef QUARN_CHARCONV_SRC_DECIMAL_TO_BINARY_HPP
 #define QUARN_CHARCONV_SRC_DECIMAL_TO_BINARY_HPP
 
+#include <cstdint>
+#include <limits>
+
 #include "binary_format.hpp"
 #include "decimal_grammar.hpp"
 #include "eisel_lemire.hpp"
-
-#include <cstdint>
-#include <limits>
 
 namespace quarn {
 namespace charconv {
@@ -18,13 +18,13 @@ namespace detail {
 // Rounds the number to candidate or the value just above it: candidate must be the largest
 // value not above an approximation that errs by far less than half a unit downward.
 template <class T>
-typename binary_format<T>::bits_type round_by_comparison(const decimal_number& n,
-                                                         typename binary_format<T>::bits_type candidate) noexcept;
+typename binary_format<T>::bits_type round_by_comparison(
+    const decimal_number& n, typename binary_format<T>::bits_type candidate) noexcept;
 
-extern template binary_format<float>::bits_type round_by_comparison<float>(const decimal_number&,
-                                                                          binary_format<float>::bits_type) noexcept;
-extern template binary_format<double>::bits_type round_by_comparison<double>(const decimal_number&,
-                                                                            binary_format<double>::bits_type) noexcept;
+extern template binary_format<float>::bits_type round_by_comparison<float>(
+    const decimal_number&, binary_format<float>::bits_type) noexcept;
+extern template binary_format<double>::bits_type round_by_comparison<double>(
+    const decimal_number&, binary_format<double>::bits_type) noexcept;
 
 // Reading the rounding mode through volatile data keeps the compiler from assuming one.
 template <class T>
@@ -55,7 +55,8 @@ struct exact_powers {
 template <class T>
 inline constexpr exact_powers<T> powers_of_ten{};
 
-// Clinger: w and 10^|q| are exact in T, so one multiplication or division rounds once.
+// Clinger: w and 10^|q| are exact in T, so one multiplication or division rounds once. A
+// product that is itself exact needs no rounding at all and so no look at the rounding mode.
 template <class T>
 inline bool fast_path(const decimal_number& n, T& result) noexcept {
   using format = binary_format<T>;
@@ -63,13 +64,13 @@ inline bool fast_path(const decimal_number& n, T& result) noexcept {
       n.exponent > format::fast_path_max_power || n.significand > format::fast_path_max_significand)
     return false;
   const T w = static_cast<T>(n.significand);
-  if (rounds_to_nearest<T>()) {
-    result = n.exponent < 0 ? w / powers_of_ten<T>.values[-n.exponent]
-                            : w * powers_of_ten<T>.values[n.exponent];
+  if (n.exponent >= 0 && n.significand <= powers_of_ten<T>.max_significand[n.exponent]) {
+    result = w * powers_of_ten<T>.values[n.exponent];
     return true;
   }
-  if (n.exponent < 0 || n.significand > powers_of_ten<T>.max_significand[n.exponent]) return false;
-  result = w * powers_of_ten<T>.values[n.exponent];
+  if (!rounds_to_nearest<T>()) return false;
+  result = n.exponent < 0 ? w / powers_of_ten<T>.values[-n.exponent]
+                          : w * powers_of_ten<T>.values[n.exponent];
   return true;
 }
 

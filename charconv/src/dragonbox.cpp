@@ -63,7 +63,9 @@ struct binary64_ops {
     r += high_word(multiply(u, c.low));
     return {high_word(r), low_word(r) == 0};
   }
-  static std::uint64_t delta(const cache_type& c, int beta) noexcept { return c.high >> (63 - beta); }
+  static std::uint64_t delta(const cache_type& c, int beta) noexcept {
+    return c.high >> (63 - beta);
+  }
   static parity_result mul_parity(std::uint64_t two_f, const cache_type& c, int beta) noexcept {
     const uint128 low_product = multiply(two_f, c.low);
     const std::uint64_t high = two_f * c.high + high_word(low_product);
@@ -190,7 +192,8 @@ decimal_fp shortest(T value) noexcept {
   using format = binary_format<T>;
   const auto bits = to_bits(value);
   const std::uint64_t fraction = bits & format::fraction_mask;
-  const int exponent_field = static_cast<int>((bits & format::exponent_mask) >> format::significand_bits);
+  const int exponent_field =
+      static_cast<int>((bits & format::exponent_mask) >> format::significand_bits);
   if (exponent_field == 0) return nearest<Ops>(fraction, format::min_binary_exponent);
   const int e = exponent_field - format::exponent_bias - format::significand_bits;
   // At the smallest normal exponent the gap below is still the subnormal spacing.

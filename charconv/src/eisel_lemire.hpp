@@ -4,11 +4,11 @@
 #ifndef QUARN_CHARCONV_SRC_EISEL_LEMIRE_HPP
 #define QUARN_CHARCONV_SRC_EISEL_LEMIRE_HPP
 
+#include <cstdint>
+
 #include "binary_format.hpp"
 #include "power_of_five_table.hpp"
 #include "wide_integer.hpp"
-
-#include <cstdint>
 
 namespace quarn {
 namespace charconv {
@@ -48,13 +48,14 @@ scaled_product scale_by_power_of_ten(std::int64_t q, std::uint64_t w, bool want_
   }
   const int upper_bit = static_cast<int>(high >> 63);
   // (217706 × q) >> 16 is floor(q × log2(10)) for |q| ≤ 1650.
-  const std::int32_t power2 = static_cast<std::int32_t>(((217706 * q) >> 16) + 63 + upper_bit - lz +
-                                                        format::exponent_bias);
+  const std::int32_t power2 =
+      static_cast<std::int32_t>(((217706 * q) >> 16) + 63 + upper_bit - lz + format::exponent_bias);
   return {high, low, upper_bit, power2};
 }
 
 template <class T>
-lemire_result<T> eisel_lemire(std::int64_t q, std::uint64_t w) noexcept {
+__attribute__((always_inline)) inline lemire_result<T> eisel_lemire(std::int64_t q,
+                                                                    std::uint64_t w) noexcept {
   using format = binary_format<T>;
   using bits_type = typename format::bits_type;
   if (w == 0 || q < format::lemire_min_power) return {0, true};

@@ -6,16 +6,15 @@
 #ifndef QUARN_CHARCONV_SRC_EXACT_DIGITS_HPP
 #define QUARN_CHARCONV_SRC_EXACT_DIGITS_HPP
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <quarn/charconv/chars_format.hpp>
 
 #include "big_integer.hpp"
 #include "digit_writer.hpp"
 #include "shortest_format.hpp"
 #include "wide_integer.hpp"
-
-#include <cstdint>
-#include <cstring>
-#include <limits>
 
 namespace quarn {
 namespace charconv {
@@ -27,8 +26,8 @@ constexpr std::uint64_t ten_19 = 10000000000000000000ULL;
 template <int MinBinaryExponent, int MaxExponent>
 struct exact_capacity {
   // The fraction needs -MinBinaryExponent bits plus 64 for one step, the integer MaxExponent.
-  static constexpr std::size_t limbs =
-      static_cast<std::size_t>((-MinBinaryExponent > MaxExponent ? -MinBinaryExponent : MaxExponent) / 64 + 4);
+  static constexpr std::size_t limbs = static_cast<std::size_t>(
+      (-MinBinaryExponent > MaxExponent ? -MinBinaryExponent : MaxExponent) / 64 + 4);
   // A value with s fraction bits has at most s - floor(log10(2^(s - significand bits)))
   // significant digits; this bound is a little above that.
   static constexpr int max_digits = -MinBinaryExponent - (MaxExponent * 30102) / 100000 + 64;
@@ -161,7 +160,8 @@ inline char digit_at(const rounded_digits& d, std::int64_t exponent) noexcept {
 inline to_chars_result write_positional(char* first, char* last, const rounded_digits& d,
                                         bool negative, std::int64_t precision) noexcept {
   const std::int64_t integer_digits = d.first_exponent >= 0 ? d.first_exponent + 1 : 1;
-  const std::int64_t length = (negative ? 1 : 0) + integer_digits + (precision > 0 ? 1 + precision : 0);
+  const std::int64_t length =
+      (negative ? 1 : 0) + integer_digits + (precision > 0 ? 1 + precision : 0);
   if (last - first < length) return too_large(last);
   char* out = first;
   if (negative) *out++ = '-';
@@ -179,8 +179,8 @@ inline to_chars_result write_positional(char* first, char* last, const rounded_d
 
 inline to_chars_result write_exponential(char* first, char* last, const rounded_digits& d,
                                          bool negative, std::int64_t precision) noexcept {
-  const std::int64_t length =
-      (negative ? 1 : 0) + 1 + (precision > 0 ? 1 + precision : 0) + exponent_length(d.first_exponent);
+  const std::int64_t length = (negative ? 1 : 0) + 1 + (precision > 0 ? 1 + precision : 0) +
+                              exponent_length(d.first_exponent);
   if (last - first < length) return too_large(last);
   char* out = first;
   if (negative) *out++ = '-';
@@ -217,7 +217,8 @@ to_chars_result format_with_precision(char* first, char* last, uint128 significa
   if (significand == 0) {
     digits[0] = '0';
     const rounded_digits zero{digits, 1, 0};
-    if (fmt == chars_format::scientific) return write_exponential(first, last, zero, negative, precision);
+    if (fmt == chars_format::scientific)
+      return write_exponential(first, last, zero, negative, precision);
     if (fmt == chars_format::fixed) return write_positional(first, last, zero, negative, precision);
     return write_positional(first, last, zero, negative, 0);
   }
@@ -227,7 +228,8 @@ to_chars_result format_with_precision(char* first, char* last, uint128 significa
 
   if (fmt == chars_format::fixed) {
     // Digits down to the one after the last kept place, which decides the rounding.
-    const int count = source.generate(digits, MaxDigits, -precision - 1, first_exponent, rest_nonzero);
+    const int count =
+        source.generate(digits, MaxDigits, -precision - 1, first_exponent, rest_nonzero);
     const std::int64_t keep = first_exponent + 1 + precision;  // digits down to 10^-precision
     rounded_digits d{digits, count, first_exponent};
     if (keep < 0) {
@@ -250,11 +252,12 @@ to_chars_result format_with_precision(char* first, char* last, uint128 significa
   std::int64_t significant = fmt == chars_format::scientific ? precision + 1 : general_precision;
   if (significant > MaxDigits) significant = MaxDigits;
   const int keep = static_cast<int>(significant);
-  const int count = source.generate(digits, keep + 1, std::numeric_limits<std::int64_t>::min(), first_exponent,
-                                    rest_nonzero);
+  const int count = source.generate(digits, keep + 1, std::numeric_limits<std::int64_t>::min(),
+                                    first_exponent, rest_nonzero);
   rounded_digits d{digits, count < keep ? count : keep, first_exponent};
   if (round_digits(digits, count, keep, rest_nonzero)) ++d.first_exponent;
-  if (fmt == chars_format::scientific) return write_exponential(first, last, d, negative, precision);
+  if (fmt == chars_format::scientific)
+    return write_exponential(first, last, d, negative, precision);
 
   return write_general(first, last, d, negative, general_precision);
 }

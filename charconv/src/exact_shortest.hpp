@@ -6,11 +6,11 @@
 #ifndef QUARN_CHARCONV_SRC_EXACT_SHORTEST_HPP
 #define QUARN_CHARCONV_SRC_EXACT_SHORTEST_HPP
 
-#include "big_integer.hpp"
-#include "wide_integer.hpp"
-
 #include <cmath>
 #include <cstdint>
+
+#include "big_integer.hpp"
+#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -39,7 +39,8 @@ int exact_shortest(uint128 f, std::int64_t e, int digits, std::int64_t min_expon
   }
   // k: the smallest with (r + plus) / s below 10^k (reached from a guess that is never above).
   const int width = bit_width(f);
-  auto k = static_cast<std::int64_t>(std::ceil(static_cast<double>(e + width - 1) * 0.30102999566398120 - 1e-9));
+  auto k = static_cast<std::int64_t>(
+      std::ceil(static_cast<double>(e + width - 1) * 0.30102999566398120 - 1e-9));
   if (k >= 0) {
     s.multiply_by_power_of_ten(k);
   } else {

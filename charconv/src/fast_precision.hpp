@@ -6,11 +6,11 @@
 #ifndef QUARN_CHARCONV_SRC_FAST_PRECISION_HPP
 #define QUARN_CHARCONV_SRC_FAST_PRECISION_HPP
 
+#include <cstdint>
+
 #include "log_approximations.hpp"
 #include "shortest_table.hpp"
 #include "wide_integer.hpp"
-
-#include <cstdint>
 
 namespace quarn {
 namespace charconv {
@@ -34,7 +34,8 @@ inline bool scaled_rounded(std::uint64_t m, int e, int k, std::uint64_t& result)
   const uint128 b = multiply(m, c.low);
   const uint128 middle = static_cast<uint128>(high_word(b)) + low_word(a);
   const std::uint64_t w0 = low_word(b);
-  const uint128 upper = (static_cast<uint128>(high_word(a) + high_word(middle)) << 64) | low_word(middle);
+  const uint128 upper =
+      (static_cast<uint128>(high_word(a) + high_word(middle)) << 64) | low_word(middle);
   const uint128 integer = upper >> shift;
   if (integer >= power_of_ten_u64(19)) return false;
   // The 64 fraction bits right below the integer.

@@ -1,12 +1,11 @@
 // from_chars and from_chars_erange for float and double.
+#include <limits>
 #include <quarn/charconv/from_chars.hpp>
 
 #include "binary_format.hpp"
 #include "decimal_to_binary.hpp"
 #include "hex_grammar.hpp"
 #include "keep_on_error.hpp"
-
-#include <limits>
 
 namespace quarn {
 namespace charconv {
@@ -29,7 +28,8 @@ from_chars_result store_special(T& value, match_kind kind, bool negative, const 
   using format = binary_format<T>;
   if (kind == match_kind::infinity) return store(value, format::infinity_bits, negative, end);
   const bool signaling = allow_signaling && kind == match_kind::signaling_nan;
-  return store(value, signaling ? format::signaling_nan_bits : format::quiet_nan_bits, negative, end);
+  return store(value, signaling ? format::signaling_nan_bits : format::quiet_nan_bits, negative,
+               end);
 }
 
 template <class T>
@@ -39,7 +39,8 @@ from_chars_result parse_hex(const char* first, const char* last, T& value) noexc
   const detail::hex_match match = detail::match_hex(first, last);
   const detail::hex_number& n = match.number;
   if (match.kind == match_kind::nothing) return {first, std::errc::invalid_argument};
-  if (match.kind != match_kind::number) return store_special(value, match.kind, n.negative, n.end, true);
+  if (match.kind != match_kind::number)
+    return store_special(value, match.kind, n.negative, n.end, true);
   const detail::rounded_binary r =
       detail::round_binary(n.significand, n.exponent, n.sticky, format::digits,
                            format::min_binary_exponent, std::numeric_limits<T>::max_exponent);
@@ -51,7 +52,8 @@ from_chars_result parse_hex(const char* first, const char* last, T& value) noexc
   }
   const auto significand = static_cast<bits_type>(r.significand);
   if (significand <= format::fraction_mask) return store(value, significand, n.negative, n.end);
-  const auto biased = static_cast<bits_type>(r.exponent + format::significand_bits + format::exponent_bias);
+  const auto biased =
+      static_cast<bits_type>(r.exponent + format::significand_bits + format::exponent_bias);
   return store(value, (biased << format::significand_bits) | (significand & format::fraction_mask),
                n.negative, n.end);
 }
@@ -63,7 +65,8 @@ from_chars_result parse(const char* first, const char* last, T& value, chars_for
   const detail::decimal_match match = detail::match_decimal(first, last, fmt);
   const detail::decimal_number& n = match.number;
   if (match.kind == match_kind::nothing) return {first, std::errc::invalid_argument};
-  if (match.kind != match_kind::number) return store_special(value, match.kind, n.negative, n.end, false);
+  if (match.kind != match_kind::number)
+    return store_special(value, match.kind, n.negative, n.end, false);
   const auto magnitude = detail::decimal_to_binary<T>(n);
   if (magnitude == format::infinity_bits)
     return store(value, magnitude, n.negative, n.end, std::errc::result_out_of_range);

@@ -1,16 +1,15 @@
 // from_chars and from_chars_erange for long double: the first 38 significant digits in a
 // 128-bit integer, an exact fast path, and the system library's strtold for everything else.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <quarn/charconv/from_chars.hpp>
 
 #include "decimal_grammar.hpp"
 #include "hex_grammar.hpp"
 #include "keep_on_error.hpp"
 #include "long_double_format.hpp"
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 
 namespace quarn {
 namespace charconv {
@@ -30,7 +29,8 @@ from_chars_result store(long double& value, long double magnitude, bool negative
 from_chars_result store_special(long double& value, match_kind kind, bool negative,
                                 const char* end) noexcept {
   if (kind == match_kind::infinity) return store(value, limits::infinity(), negative, end);
-  const long double nan = kind == match_kind::signaling_nan ? limits::signaling_NaN() : limits::quiet_NaN();
+  const long double nan =
+      kind == match_kind::signaling_nan ? limits::signaling_NaN() : limits::quiet_NaN();
   value = std::copysign(nan, negative ? -1.0L : 1.0L);
   return {end, std::errc()};
 }
@@ -40,16 +40,18 @@ from_chars_result parse_hex(const char* first, const char* last, long double& va
   const detail::hex_number& n = match.number;
   if (match.kind == match_kind::nothing) return {first, std::errc::invalid_argument};
   if (match.kind != match_kind::number) return store_special(value, match.kind, n.negative, n.end);
-  const detail::rounded_binary r =
-      detail::round_binary(n.significand, n.exponent, n.sticky, long_double_format::digits,
-                           long_double_format::min_binary_exponent, long_double_format::max_exponent);
-  if (r.overflow) return store(value, limits::infinity(), n.negative, n.end, std::errc::result_out_of_range);
+  const detail::rounded_binary r = detail::round_binary(
+      n.significand, n.exponent, n.sticky, long_double_format::digits,
+      long_double_format::min_binary_exponent, long_double_format::max_exponent);
+  if (r.overflow)
+    return store(value, limits::infinity(), n.negative, n.end, std::errc::result_out_of_range);
   if (r.significand == 0) {
     return store(value, 0.0L, n.negative, n.end,
                  n.significand == 0 ? std::errc() : std::errc::result_out_of_range);
   }
   // The significand fits the format and the exponent is in range: both steps are exact.
-  return store(value, std::ldexp(static_cast<long double>(r.significand), static_cast<int>(r.exponent)),
+  return store(value,
+               std::ldexp(static_cast<long double>(r.significand), static_cast<int>(r.exponent)),
                n.negative, n.end);
 }
 
@@ -74,7 +76,8 @@ bool rounds_to_nearest() noexcept {
 
 // Halfway points of the format have fewer significant digits than it has fraction bits, so
 // digits beyond that many only tell through the sticky digit whether the value lies above.
-constexpr std::int64_t fallback_digits = long_double_format::digits - long_double_format::min_binary_exponent + 2;
+constexpr std::int64_t fallback_digits =
+    long_double_format::digits - long_double_format::min_binary_exponent + 2;
 constexpr std::size_t stack_buffer_size = 1024;
 
 // The digits and exponent written out again as "[-]digitsE[-]exponent" without a decimal point,
@@ -105,7 +108,8 @@ from_chars_result parse_with_strtold(const char* first, const detail::decimal_nu
   *out++ = 'e';
   std::int64_t exponent = reader.exponent();
   if (exponent < 0) *out++ = '-';
-  std::uint64_t magnitude = exponent < 0 ? static_cast<std::uint64_t>(-exponent) : static_cast<std::uint64_t>(exponent);
+  std::uint64_t magnitude =
+      exponent < 0 ? static_cast<std::uint64_t>(-exponent) : static_cast<std::uint64_t>(exponent);
   char digits[24];
   int length = 0;
   do {
@@ -117,13 +121,15 @@ from_chars_result parse_with_strtold(const char* first, const detail::decimal_nu
 
   const long double result = std::strtold(buffer, nullptr);
   if (buffer != stack_buffer) std::free(buffer);
-  if (std::isinf(result)) return store(value, limits::infinity(), n.negative, n.end, std::errc::result_out_of_range);
+  if (std::isinf(result))
+    return store(value, limits::infinity(), n.negative, n.end, std::errc::result_out_of_range);
   if (result == 0) return store(value, 0.0L, n.negative, n.end, std::errc::result_out_of_range);
   value = result;
   return {n.end, std::errc()};
 }
 
-from_chars_result parse(const char* first, const char* last, long double& value, chars_format fmt) noexcept {
+from_chars_result parse(const char* first, const char* last, long double& value,
+                        chars_format fmt) noexcept {
   if (fmt == chars_format::hex) return parse_hex(first, last, value);
   const detail::decimal_match match = detail::match_decimal(first, last, fmt);
   const detail::decimal_number& n = match.number;
@@ -150,11 +156,13 @@ from_chars_result parse(const char* first, const char* last, long double& value,
   const std::int64_t exponent = reader.exponent() + (truncated ? 1 : 0);
   if (integer == 0) return store(value, 0.0L, n.negative, n.end);
 
-  if (!truncated && integer <= (uint128(1) << long_double_format::digits) && exponent >= -long_double_format::max_exact_power &&
+  if (!truncated && integer <= (uint128(1) << long_double_format::digits) &&
+      exponent >= -long_double_format::max_exact_power &&
       exponent <= long_double_format::max_exact_power) {
     const long double w = static_cast<long double>(integer);
     if (rounds_to_nearest()) {
-      const long double magnitude = exponent < 0 ? w / exact_powers.values[-exponent] : w * exact_powers.values[exponent];
+      const long double magnitude =
+          exponent < 0 ? w / exact_powers.values[-exponent] : w * exact_powers.values[exponent];
       return store(value, magnitude, n.negative, n.end);
     }
   }

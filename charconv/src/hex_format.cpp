@@ -18,7 +18,8 @@ to_chars_result write_hex(char* first, char* last, hex_parts parts, int precisio
   std::uint64_t fraction = parts.fraction;
   int leading = parts.leading;
   std::int64_t needed;
-  const int exponent_digits = decimal_length(static_cast<std::uint64_t>(parts.exponent < 0 ? -parts.exponent : parts.exponent));
+  const int exponent_digits = decimal_length(
+      static_cast<std::uint64_t>(parts.exponent < 0 ? -parts.exponent : parts.exponent));
   if (precision < 0) {
     while (digits > 0 && (fraction & 0xF) == 0) {
       fraction >>= 4;
@@ -41,7 +42,8 @@ to_chars_result write_hex(char* first, char* last, hex_parts parts, int precisio
       leading = static_cast<int>(kept >> (4 * digits));
       fraction = kept & ((std::uint64_t(1) << (4 * digits)) - 1);
     }
-    needed = sign + 1 + (precision > 0 ? 1 + static_cast<std::int64_t>(precision) : 0) + 2 + exponent_digits;
+    needed = sign + 1 + (precision > 0 ? 1 + static_cast<std::int64_t>(precision) : 0) + 2 +
+             exponent_digits;
   }
   if (last - first < needed) return too_large(last);
 

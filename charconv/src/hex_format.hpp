@@ -3,9 +3,8 @@
 #ifndef QUARN_CHARCONV_SRC_HEX_FORMAT_HPP
 #define QUARN_CHARCONV_SRC_HEX_FORMAT_HPP
 
-#include <quarn/charconv/chars_format.hpp>
-
 #include <cstdint>
+#include <quarn/charconv/chars_format.hpp>
 
 namespace quarn {
 namespace charconv {
@@ -17,7 +16,7 @@ struct hex_parts {
   int leading;             // 1 for normal values, 0 for subnormals
   int exponent;
   bool negative;
-  int minimum_room;        // the shortest form asks for this many characters at least
+  int minimum_room;  // the shortest form asks for this many characters at least
 };
 
 // precision < 0: all significant fraction digits, trailing zeros removed.

@@ -3,10 +3,10 @@
 #ifndef QUARN_CHARCONV_SRC_HEX_GRAMMAR_HPP
 #define QUARN_CHARCONV_SRC_HEX_GRAMMAR_HPP
 
+#include <cstdint>
+
 #include "decimal_grammar.hpp"
 #include "wide_integer.hpp"
-
-#include <cstdint>
 
 namespace quarn {
 namespace charconv {

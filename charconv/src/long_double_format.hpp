@@ -3,9 +3,9 @@
 #ifndef QUARN_CHARCONV_SRC_LONG_DOUBLE_FORMAT_HPP
 #define QUARN_CHARCONV_SRC_LONG_DOUBLE_FORMAT_HPP
 
-#include "binary_format.hpp"
-
 #include <limits>
+
+#include "binary_format.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -13,7 +13,8 @@ namespace detail {
 
 struct long_double_format {
   using limits = std::numeric_limits<long double>;
-  static_assert(limits::radix == 2 && limits::digits <= 120, "a binary long double of at most 120 bits");
+  static_assert(limits::radix == 2 && limits::digits <= 120,
+                "a binary long double of at most 120 bits");
 
   static constexpr int digits = limits::digits;
   // Exponent of the last significand bit of the smallest subnormal value.

@@ -1,8 +1,8 @@
 #include "shortest_format.hpp"
 
-#include "digit_writer.hpp"
-
 #include <cstring>
+
+#include "digit_writer.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -14,7 +14,9 @@ std::uint64_t magnitude(std::int64_t value) noexcept {
 }
 
 // Decimal digits of |value|, with digits(0) = 0.
-int digits_of(std::int64_t value) noexcept { return value == 0 ? 0 : decimal_length(magnitude(value)); }
+int digits_of(std::int64_t value) noexcept {
+  return value == 0 ? 0 : decimal_length(magnitude(value));
+}
 
 }  // namespace
 
@@ -29,6 +31,12 @@ char* write_exponent(char* out, std::int64_t exponent, char letter, int min_digi
   *out++ = letter;
   *out++ = exponent < 0 ? '-' : '+';
   const std::uint64_t value = magnitude(exponent);
+  if (min_digits == 2 && value < 1000) {
+    // Every float and double exponent: two digits from the table, a third in front if needed.
+    if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
+    std::memcpy(out, two_digits + 2 * (value % 100), 2);
+    return out + 2;
+  }
   const int digits = decimal_length(value);
   const int length = digits < min_digits ? min_digits : digits;
   write_digits_backward(out + length, value, length);
@@ -38,7 +46,8 @@ char* write_exponent(char* out, std::int64_t exponent, char letter, int min_digi
 namespace {
 
 // Room for the scientific form of `count` digits with the given exponent of the first digit.
-std::int64_t scientific_room(int count, std::int64_t exponent, bool negative, room_policy room) noexcept {
+std::int64_t scientific_room(int count, std::int64_t exponent, bool negative,
+                             room_policy room) noexcept {
   const std::int64_t sign = negative ? 1 : 0;
   const std::int64_t exact = sign + count + (count > 1 ? 1 : 0) + exponent_length(exponent);
   if (!room.conservative) return exact;
@@ -51,7 +60,8 @@ std::int64_t scientific_room(int count, std::int64_t exponent, bool negative, ro
 to_chars_result write_scientific(char* first, char* last, const shortest_text& text,
                                  room_policy room) noexcept {
   const std::int64_t exponent = text.exponent + text.count - 1;
-  if (last - first < scientific_room(text.count, exponent, text.negative, room)) return too_large(last);
+  if (last - first < scientific_room(text.count, exponent, text.negative, room))
+    return too_large(last);
   char* out = first;
   if (text.negative) *out++ = '-';
   *out++ = text.digits[0];

@@ -2,9 +2,8 @@
 #ifndef QUARN_CHARCONV_SRC_SHORTEST_FORMAT_HPP
 #define QUARN_CHARCONV_SRC_SHORTEST_FORMAT_HPP
 
-#include <quarn/charconv/chars_format.hpp>
-
 #include <cstdint>
+#include <quarn/charconv/chars_format.hpp>
 
 namespace quarn {
 namespace charconv {
@@ -34,7 +33,8 @@ to_chars_result write_scientific(char* first, char* last, std::uint64_t signific
                                  std::int64_t exponent, bool negative, room_policy room) noexcept;
 
 // The exponent part "e+05", "e-123" (at least two digits); returns one past it.
-char* write_exponent(char* out, std::int64_t exponent, char letter = 'e', int min_digits = 2) noexcept;
+char* write_exponent(char* out, std::int64_t exponent, char letter = 'e',
+                     int min_digits = 2) noexcept;
 int exponent_length(std::int64_t exponent, int min_digits = 2) noexcept;
 
 to_chars_result too_large(char* last) noexcept;

@@ -4,9 +4,9 @@
 #ifndef QUARN_CHARCONV_SRC_SHORTEST_TABLE_HPP
 #define QUARN_CHARCONV_SRC_SHORTEST_TABLE_HPP
 
-#include "wide_integer.hpp"
-
 #include <cstdint>
+
+#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {

@@ -2,9 +2,8 @@
 #ifndef QUARN_CHARCONV_SRC_SPECIAL_SPELLING_HPP
 #define QUARN_CHARCONV_SRC_SPECIAL_SPELLING_HPP
 
-#include <quarn/charconv/chars_format.hpp>
-
 #include <cstring>
+#include <quarn/charconv/chars_format.hpp>
 
 namespace quarn {
 namespace charconv {
@@ -28,7 +27,8 @@ inline const char* nan_spelling(bool negative, bool canonical) noexcept {
 }
 
 // Zero in each format: "0e+00", "0", "0p+0" after the sign.
-inline to_chars_result write_zero(char* first, char* last, bool negative, chars_format fmt) noexcept {
+inline to_chars_result write_zero(char* first, char* last, bool negative,
+                                  chars_format fmt) noexcept {
   const char* text = "0";
   if (fmt == chars_format::scientific) text = "0e+00";
   if (fmt == chars_format::hex) text = "0p+0";

@@ -1,5 +1,9 @@
 // to_chars for long double in whatever format the platform gives it: exact big-integer digits
 // for the shortest and the precision forms, the system library's printf for hexadecimal.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <quarn/charconv/to_chars.hpp>
 
 #include "exact_digits.hpp"
@@ -8,11 +12,6 @@
 #include "shortest_format.hpp"
 #include "special_spelling.hpp"
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <limits>
-
 namespace quarn {
 namespace charconv {
 namespace {
@@ -20,7 +19,8 @@ namespace {
 using detail::long_double_format;
 using detail::uint128;
 using limits = std::numeric_limits<long double>;
-using capacity = detail::exact_capacity<long_double_format::min_binary_exponent, long_double_format::max_exponent>;
+using capacity = detail::exact_capacity<long_double_format::min_binary_exponent,
+                                        long_double_format::max_exponent>;
 
 // A finite value is only attempted with this much room.
 constexpr std::ptrdiff_t minimum_room = 33;
@@ -42,7 +42,8 @@ bool write_special(char* first, char* last, long double value, to_chars_result& 
     return true;
   }
   if (std::isnan(value)) {
-    result = detail::write_text(first, last, detail::nan_spelling(std::signbit(value), quiet_bit_set(value)));
+    result = detail::write_text(first, last,
+                                detail::nan_spelling(std::signbit(value), quiet_bit_set(value)));
     return true;
   }
   return false;
@@ -67,7 +68,8 @@ to_chars_result write_hex(char* first, char* last, long double value, int precis
   const int printed = precision > printed_limit ? printed_limit : precision;
   const int length = precision < 0 ? std::snprintf(buffer, sizeof buffer, "%La", value)
                                    : std::snprintf(buffer, sizeof buffer, "%.*La", printed, value);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer) return detail::too_large(last);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+    return detail::too_large(last);
   const char* text = buffer;
   const bool negative = buffer[0] == '-';
   const char* digits = std::strchr(buffer, 'x');
@@ -75,7 +77,8 @@ to_chars_result write_hex(char* first, char* last, long double value, int precis
   const char* p = std::strchr(digits, 'p');
   if (p == nullptr) return detail::too_large(last);
   const std::int64_t zeros = precision > printed ? std::int64_t(precision) - printed : 0;
-  const std::int64_t total = (negative ? 1 : 0) + (p - digits) + zeros + static_cast<std::int64_t>(std::strlen(p));
+  const std::int64_t total =
+      (negative ? 1 : 0) + (p - digits) + zeros + static_cast<std::int64_t>(std::strlen(p));
   if (last - first < total) return detail::too_large(last);
   char* out = first;
   if (negative) *out++ = '-';
@@ -104,9 +107,9 @@ to_chars_result to_chars(char* first, char* last, long double value, chars_forma
   decompose(magnitude, significand, exponent);
   char digits[64];
   std::int64_t decimal_exponent = 0;
-  const int count = detail::exact_shortest<capacity::limbs>(significand, exponent, long_double_format::digits,
-                                                             long_double_format::min_binary_exponent, digits,
-                                                             decimal_exponent);
+  const int count = detail::exact_shortest<capacity::limbs>(
+      significand, exponent, long_double_format::digits, long_double_format::min_binary_exponent,
+      digits, decimal_exponent);
   const detail::shortest_text text{digits, count, decimal_exponent, negative};
   const detail::room_policy room{false, 0};
   if (fmt == chars_format::scientific) return detail::write_scientific(first, last, text, room);
@@ -120,7 +123,8 @@ to_chars_result to_chars(char* first, char* last, long double value, chars_forma
                     : detail::write_scientific(first, last, text, room);
 }
 
-to_chars_result to_chars(char* first, char* last, long double value, chars_format fmt, int precision) noexcept {
+to_chars_result to_chars(char* first, char* last, long double value, chars_format fmt,
+                         int precision) noexcept {
   if (first >= last) return detail::too_large(last);
   to_chars_result result;
   if (write_special(first, last, value, result)) return result;
@@ -134,8 +138,8 @@ to_chars_result to_chars(char* first, char* last, long double value, chars_forma
   std::int64_t exponent = 0;
   if (value != 0) decompose(std::fabs(value), significand, exponent);
   if (fmt != chars_format::scientific && fmt != chars_format::fixed) fmt = chars_format::general;
-  return detail::format_with_precision<capacity::limbs, capacity::max_digits>(first, last, significand, exponent,
-                                                                             negative, fmt, precision);
+  return detail::format_with_precision<capacity::limbs, capacity::max_digits>(
+      first, last, significand, exponent, negative, fmt, precision);
 }
 
 }  // namespace charconv

@@ -2,9 +2,6 @@
 // text with one digit less reads back, and the text equals the nearest rounding to its length
 // (exact digits from the precision form, the same digits printf gives), except where that
 // rounding falls outside the value's interval. Built with QUARN_EXHAUSTIVE_TESTS only.
-#include <quarn/charconv/from_chars.hpp>
-#include <quarn/charconv/to_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <quarn/charconv/from_chars.hpp>
+#include <quarn/charconv/to_chars.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,26 +42,31 @@ std::string check(std::uint32_t bits) {
   const float value = float_from_bits(bits);
   if (!std::isfinite(value)) return {};
   char text[64];
-  const auto shortest = quarn::charconv::to_chars(text, text + sizeof text, value, chars_format::scientific);
+  const auto shortest =
+      quarn::charconv::to_chars(text, text + sizeof text, value, chars_format::scientific);
   if (shortest.ec != std::errc()) return "to_chars failed";
-  if (!reads_back(text, shortest.ptr, value)) return "does not read back: " + std::string(text, shortest.ptr);
+  if (!reads_back(text, shortest.ptr, value))
+    return "does not read back: " + std::string(text, shortest.ptr);
   if (value == 0) return {};
   const int digits = significant_digits(text, shortest.ptr);
 
   char nearest[64];
-  const auto same_length =
-      quarn::charconv::to_chars(nearest, nearest + sizeof nearest, value, chars_format::scientific, digits - 1);
+  const auto same_length = quarn::charconv::to_chars(nearest, nearest + sizeof nearest, value,
+                                                     chars_format::scientific, digits - 1);
   const bool nearest_reads_back = reads_back(nearest, same_length.ptr, value);
-  if (nearest_reads_back && std::string(text, shortest.ptr) != std::string(nearest, same_length.ptr))
-    return "not the nearest: " + std::string(text, shortest.ptr) + " vs " + std::string(nearest, same_length.ptr);
+  if (nearest_reads_back &&
+      std::string(text, shortest.ptr) != std::string(nearest, same_length.ptr))
+    return "not the nearest: " + std::string(text, shortest.ptr) + " vs " +
+           std::string(nearest, same_length.ptr);
   if (!nearest_reads_back && (bits & 0x7FFFFF) != 0)
     return "nearest fails outside the asymmetric case: " + std::string(text, shortest.ptr);
 
   if (digits > 1) {
     char shorter[64];
-    const auto r = quarn::charconv::to_chars(shorter, shorter + sizeof shorter, value, chars_format::scientific,
-                                             digits - 2);
-    if (reads_back(shorter, r.ptr, value)) return "a shorter text reads back: " + std::string(shorter, r.ptr);
+    const auto r = quarn::charconv::to_chars(shorter, shorter + sizeof shorter, value,
+                                             chars_format::scientific, digits - 2);
+    if (reads_back(shorter, r.ptr, value))
+      return "a shorter text reads back: " + std::string(shorter, r.ptr);
   }
   return {};
 }

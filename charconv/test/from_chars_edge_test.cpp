@@ -1,12 +1,11 @@
 // The edge cases of the parsing grammar and of its results, one table per type.
-#include <quarn/charconv/from_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <quarn/charconv/from_chars.hpp>
 #include <string>
 #include <system_error>
 
@@ -29,8 +28,8 @@ struct double_case {
   const char* text;
   chars_format fmt;
   std::errc ec;
-  int consumed;         // characters consumed; 0 with invalid_argument
-  std::uint64_t bits;   // bits stored by from_chars_erange (unused with invalid_argument)
+  int consumed;        // characters consumed; 0 with invalid_argument
+  std::uint64_t bits;  // bits stored by from_chars_erange (unused with invalid_argument)
 };
 
 constexpr auto general = chars_format::general;

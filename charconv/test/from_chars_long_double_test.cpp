@@ -1,8 +1,6 @@
 // long double parsing: the edge cases of its own paths (the 38-digit integer, the exact fast
 // path, the range limits, the system-library fallback) against strtold, which rounds
 // correctly for the platform's format.
-#include <quarn/charconv/from_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <quarn/charconv/from_chars.hpp>
 #include <random>
 #include <string>
 
@@ -46,14 +45,14 @@ const case_ cases[] = {
     {"-1e4933", general, 7},
     {"1e-5000", general, 7},
     {"1.18973149535723176502e4932", general, 27},
-    {"999999999999999999999999999999999999999", general, 39},            // 39 digits
-    {"340282366920938463463374607431768211457", general, 39},            // 2^128 + 1
-    {"123456789012345678901234567890123456789e-4991", general, 45},      // subnormal in binary128
+    {"999999999999999999999999999999999999999", general, 39},        // 39 digits
+    {"340282366920938463463374607431768211457", general, 39},        // 2^128 + 1
+    {"123456789012345678901234567890123456789e-4991", general, 45},  // subnormal in binary128
     {"1e-4966", general, 7},
     {"6e-4966", general, 7},
     {"3e-4966", general, 7},
-    {"1234567890123456789012345678901234567890.5e10", fixed, 42},        // fallback, no exponent
-    {"10384593717069655257060992658440193e-55", general, 39},            // 2^113 + 1, fast path range
+    {"1234567890123456789012345678901234567890.5e10", fixed, 42},  // fallback, no exponent
+    {"10384593717069655257060992658440193e-55", general, 39},      // 2^113 + 1, fast path range
     {"10384593717069655257060992658440191e-52", general, 39},
     {"1e48", general, 4},
     {"1e-48", general, 5},
@@ -72,7 +71,8 @@ TEST(FromCharsLongDouble, AgreesWithStrtold) {
     const auto r = quarn::charconv::from_chars_erange(c.text, last, value, c.fmt);
     EXPECT_EQ(r.ptr, c.text + c.consumed);
     const bool out_of_range = std::isinf(expected) || expected == 0;
-    EXPECT_EQ(r.ec, out_of_range && matched.find_first_of("123456789") != std::string::npos ? range : ok);
+    EXPECT_EQ(r.ec,
+              out_of_range && matched.find_first_of("123456789") != std::string::npos ? range : ok);
     EXPECT_TRUE(identical(value, expected)) << static_cast<double>(value);
   }
 }
@@ -83,7 +83,8 @@ TEST(FromCharsLongDouble, SignalingNanOnlyFromItsPayload) {
   ASSERT_EQ(quarn::charconv::from_chars(text, text + 9, value).ptr, text + 9);
   const long double signaling = limits::signaling_NaN();
   EXPECT_EQ(std::memcmp(&value, &signaling, value_bytes), 0);
-  ASSERT_EQ(quarn::charconv::from_chars(text, text + 5, value).ptr, text + 3);  // "nan(s": no payload
+  ASSERT_EQ(quarn::charconv::from_chars(text, text + 5, value).ptr,
+            text + 3);  // "nan(s": no payload
   const long double quiet = limits::quiet_NaN();
   EXPECT_EQ(std::memcmp(&value, &quiet, value_bytes), 0);
   if (limits::digits == 113) {
@@ -111,11 +112,15 @@ TEST(FromCharsLongDouble, HexRoundsToTheFormat) {
   const int spare = 4 * static_cast<int>((limits::digits - 1) / 4) - (limits::digits - 1);
   half += spare >= 0 ? "08" : "8";
   half += "p0";
-  ASSERT_EQ(quarn::charconv::from_chars(half.data(), half.data() + half.size(), value, chars_format::hex).ec,
-            std::errc());
+  ASSERT_EQ(
+      quarn::charconv::from_chars(half.data(), half.data() + half.size(), value, chars_format::hex)
+          .ec,
+      std::errc());
   EXPECT_EQ(value, std::strtold(("0x" + half).c_str(), nullptr));
   const std::string huge = "1p" + std::to_string(limits::max_exponent);
-  EXPECT_EQ(quarn::charconv::from_chars_erange(huge.data(), huge.data() + huge.size(), value, chars_format::hex).ec,
+  EXPECT_EQ(quarn::charconv::from_chars_erange(huge.data(), huge.data() + huge.size(), value,
+                                               chars_format::hex)
+                .ec,
             std::errc::result_out_of_range);
   EXPECT_TRUE(std::isinf(value));
 }

@@ -1,8 +1,6 @@
 // from_chars against the C library's strtof/strtod/strtold, which round correctly: random bit
 // patterns across the whole range printed at various precisions, and random decimal strings of
 // up to 800 digits near the overflow and underflow limits and near halfway points.
-#include <quarn/charconv/from_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <quarn/charconv/from_chars.hpp>
 #include <random>
 #include <string>
 
@@ -22,11 +21,17 @@ using quarn::charconv::chars_format;
 template <class T>
 T system_parse(const char* text);
 template <>
-float system_parse<float>(const char* text) { return std::strtof(text, nullptr); }
+float system_parse<float>(const char* text) {
+  return std::strtof(text, nullptr);
+}
 template <>
-double system_parse<double>(const char* text) { return std::strtod(text, nullptr); }
+double system_parse<double>(const char* text) {
+  return std::strtod(text, nullptr);
+}
 template <>
-long double system_parse<long double>(const char* text) { return std::strtold(text, nullptr); }
+long double system_parse<long double>(const char* text) {
+  return std::strtold(text, nullptr);
+}
 
 template <class T>
 bool same_bits(T a, T b) {
@@ -40,11 +45,14 @@ void expect_matches_system(const std::string& text) {
   T value = 0;
   const auto r = quarn::charconv::from_chars_erange(text.data(), text.data() + text.size(), value,
                                                     chars_format::general);
-  ASSERT_TRUE(same_bits(value, expected)) << text << " gives " << static_cast<long double>(value)
-                                          << ", the C library " << static_cast<long double>(expected);
+  ASSERT_TRUE(same_bits(value, expected))
+      << text << " gives " << static_cast<long double>(value) << ", the C library "
+      << static_cast<long double>(expected);
   ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
   const bool out_of_range = std::isinf(expected) || expected == 0;
-  ASSERT_EQ(r.ec == std::errc::result_out_of_range, out_of_range && text.find_first_of("123456789") < text.find_first_of("eE")) << text;
+  ASSERT_EQ(r.ec == std::errc::result_out_of_range,
+            out_of_range && text.find_first_of("123456789") < text.find_first_of("eE"))
+      << text;
 }
 
 template <class T, class Bits>
@@ -107,9 +115,15 @@ void random_decimals(std::uint64_t seed, int min_exponent, int max_exponent) {
     const int range = max_exponent - min_exponent;
     int target;
     switch (rng() % 3) {
-      case 0: target = min_exponent - 25 + static_cast<int>(rng() % 45); break;   // underflow edge
-      case 1: target = max_exponent - 20 + static_cast<int>(rng() % 25); break;   // overflow edge
-      default: target = min_exponent + static_cast<int>(rng() % range); break;
+      case 0:
+        target = min_exponent - 25 + static_cast<int>(rng() % 45);
+        break;  // underflow edge
+      case 1:
+        target = max_exponent - 20 + static_cast<int>(rng() % 25);
+        break;  // overflow edge
+      default:
+        target = min_exponent + static_cast<int>(rng() % range);
+        break;
     }
     expect_matches_system<T>(random_decimal(rng, target));
   }
@@ -131,10 +145,12 @@ void halfway_points(std::uint64_t seed) {
   for (int i = 0; i < 25000; ++i) {
     T value = random_finite<T, Bits>(rng);
     if (value < 0) value = -value;
-    if (i % 4 == 0) value = static_cast<T>(std::ldexp(value, -static_cast<int>(rng() % 60)));  // more subnormals
+    if (i % 4 == 0)
+      value = static_cast<T>(std::ldexp(value, -static_cast<int>(rng() % 60)));  // more subnormals
     const T next = std::nextafter(value, std::numeric_limits<T>::infinity());
     if (std::isinf(next)) continue;
-    const long double halfway = (static_cast<long double>(value) + static_cast<long double>(next)) / 2;
+    const long double halfway =
+        (static_cast<long double>(value) + static_cast<long double>(next)) / 2;
     char buffer[1200];
     std::snprintf(buffer, sizeof buffer, "%.*Le", 800, halfway);
     std::string exact = buffer;
@@ -159,7 +175,8 @@ TEST(FromCharsOracle, LongDoubleBitPatterns) {
   std::mt19937_64 rng(6);
   for (int i = 0; i < 20000; ++i) {
     const double value = random_finite<double, std::uint64_t>(rng);
-    const long double wide = static_cast<long double>(value) * (1.0L + std::ldexp(static_cast<long double>(rng() % 1000), -60));
+    const long double wide = static_cast<long double>(value) *
+                             (1.0L + std::ldexp(static_cast<long double>(rng() % 1000), -60));
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%.*Lg", 1 + static_cast<int>(rng() % 40), wide);
     expect_matches_system<long double>(buffer);

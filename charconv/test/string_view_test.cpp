@@ -1,10 +1,9 @@
 // quarn::core::basic_string_view: the view operations and the wrapped out-of-range error of
 // substr with its throw location.
-#include <quarn/core/string_view.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <quarn/core/string_view.hpp>
 #include <stdexcept>
 #include <string>
 

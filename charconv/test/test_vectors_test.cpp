@@ -1,20 +1,19 @@
 // The public parse-number-fxx vectors (data/parse-number-fxx, see its README): every string
 // parses to the expected binary32 and binary64 bits, and to the binary128 bits where long
 // double is binary128.
-#include <quarn/charconv/from_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <quarn/charconv/from_chars.hpp>
 #include <string>
 
 namespace {
 
 const char* const vector_files[] = {
-    "exhaustive-float16.txt", "freetype-2-7.txt",   "google-wuffs.txt",
+    "exhaustive-float16.txt", "freetype-2-7.txt",    "google-wuffs.txt",
     "lemire-fast-float.txt",  "more-test-cases.txt", "tencent-rapidjson.txt",
 };
 

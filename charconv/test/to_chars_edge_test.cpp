@@ -1,12 +1,11 @@
 // The edge cases of the formatting forms: layouts, thresholds of general, hexadecimal
 // rounding, special spellings and the room each form asks for.
-#include <quarn/charconv/to_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <quarn/charconv/to_chars.hpp>
 #include <string>
 #include <vector>
 
@@ -79,8 +78,8 @@ const double_case double_cases[] = {
     {1.0, hex, 3, "1.000p+0"},
     {1.99999, hex, 0, "2p+0"},
     {1.5, hex, 0, "2p+0"},
-    {1.03125, hex, 1, "1.0p+0"},   // 1.08: tie, the even digit stays
-    {1.09375, hex, 1, "1.2p+0"},   // 1.18: tie, up to the even digit
+    {1.03125, hex, 1, "1.0p+0"},  // 1.08: tie, the even digit stays
+    {1.09375, hex, 1, "1.2p+0"},  // 1.18: tie, up to the even digit
     {0.0, hex, 5, "0p+0"},
     {smallest_subnormal, hex, 2, "0.00p-1022"},
     {0.1, fixed, 20, "0.10000000000000000555"},
@@ -103,7 +102,11 @@ const double_case double_cases[] = {
     {100000.0, general, 0, "1e+05"},
     {0.0001, general, 1, "0.0001"},
     {0.00001, general, 1, "1e-05"},
-    {1e300, fixed, 0, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160"},
+    {1e300, fixed, 0,
+     "100000000000000005250476025520442024870446858110815915491585411551180245798890819578637137508"
+     "044786404370444383288387817694252323536043057564479218478670698284838720092657580373783023379"
+     "478809005936895323497079994508111903896764088007465274278014249457925878882005684283811566947"
+     "2196386865459400540160"},
     {smallest_subnormal, fixed, 5, "0.00000"},
     {smallest_subnormal, scientific, 1, "4.9e-324"},
     {double_from_bits(0x7FF8000000000000), general, shortest, "nan"},
@@ -117,8 +120,8 @@ const double_case double_cases[] = {
 
 TEST(ToCharsDouble, EdgeCases) {
   for (const double_case& c : double_cases) {
-    SCOPED_TRACE(std::string(c.text) + " fmt " + std::to_string(static_cast<int>(c.fmt)) + " precision " +
-                 std::to_string(c.precision));
+    SCOPED_TRACE(std::string(c.text) + " fmt " + std::to_string(static_cast<int>(c.fmt)) +
+                 " precision " + std::to_string(c.precision));
     EXPECT_EQ(format(c.value, c.fmt, c.precision), c.text);
   }
 }
@@ -187,8 +190,9 @@ TEST(ToChars, NeverWritesPastTheRange) {
         for (std::size_t room = 0; room <= full.size() + 1; ++room) {
           std::vector<char> buffer(room + 8, '#');
           char* first = buffer.data();
-          const auto r = precision == shortest ? to_chars(first, first + room, value, fmt)
-                                               : to_chars(first, first + room, value, fmt, precision);
+          const auto r = precision == shortest
+                             ? to_chars(first, first + room, value, fmt)
+                             : to_chars(first, first + room, value, fmt, precision);
           for (std::size_t i = room; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << full;
           if (r.ec == std::errc()) {
             ASSERT_EQ(std::string(first, r.ptr), full);
@@ -205,7 +209,8 @@ TEST(ToChars, NeverWritesPastTheRange) {
 TEST(ToChars, FixedRoomIsCountedExactly) {
   // 1e308 has 309 integer digits: the length is checked before anything is written.
   std::vector<char> buffer(309, '#');
-  EXPECT_EQ(to_chars(buffer.data(), buffer.data() + 308, 1e308, fixed).ec, std::errc::value_too_large);
+  EXPECT_EQ(to_chars(buffer.data(), buffer.data() + 308, 1e308, fixed).ec,
+            std::errc::value_too_large);
   const auto r = to_chars(buffer.data(), buffer.data() + 309, 1e308, fixed);
   EXPECT_EQ(r.ec, std::errc());
   EXPECT_EQ(r.ptr, buffer.data() + 309);
@@ -221,7 +226,8 @@ TEST(ToChars, HugePrecisionDoesNotOverflow) {
     EXPECT_EQ(to_chars(buffer, buffer + sizeof buffer, 0.1L, fmt, huge).ec,
               fmt == general ? std::errc() : std::errc::value_too_large);
   }
-  EXPECT_EQ(format(0.1, general, huge), "0.1000000000000000055511151231257827021181583404541015625");
+  EXPECT_EQ(format(0.1, general, huge),
+            "0.1000000000000000055511151231257827021181583404541015625");
   EXPECT_EQ(format(0.5, fixed, 3000).size(), 3002u);
 }
 

@@ -1,8 +1,6 @@
 // to_chars against the C library: shortest texts read back through strtod/strtof/strtold to
 // the same value and are never longer than the shortest "%.*e" that does, and every precision
 // form equals printf's text for the same value byte for byte.
-#include <quarn/charconv/to_chars.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <quarn/charconv/to_chars.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,11 +21,17 @@ using quarn::charconv::chars_format;
 template <class T>
 T system_parse(const char* text);
 template <>
-float system_parse<float>(const char* text) { return std::strtof(text, nullptr); }
+float system_parse<float>(const char* text) {
+  return std::strtof(text, nullptr);
+}
 template <>
-double system_parse<double>(const char* text) { return std::strtod(text, nullptr); }
+double system_parse<double>(const char* text) {
+  return std::strtod(text, nullptr);
+}
 template <>
-long double system_parse<long double>(const char* text) { return std::strtold(text, nullptr); }
+long double system_parse<long double>(const char* text) {
+  return std::strtold(text, nullptr);
+}
 
 std::string c_format(const char* format, int precision, long double value, bool wide) {
   std::vector<char> buffer(6000 + static_cast<std::size_t>(precision));
@@ -42,8 +47,10 @@ template <class T>
 std::string ours(T value, chars_format fmt, int precision = -100) {
   std::vector<char> buffer(6000 + static_cast<std::size_t>(precision < 0 ? 0 : precision));
   char* first = buffer.data();
-  const auto r = precision == -100 ? quarn::charconv::to_chars(first, first + buffer.size(), value, fmt)
-                                   : quarn::charconv::to_chars(first, first + buffer.size(), value, fmt, precision);
+  const auto r =
+      precision == -100
+          ? quarn::charconv::to_chars(first, first + buffer.size(), value, fmt)
+          : quarn::charconv::to_chars(first, first + buffer.size(), value, fmt, precision);
   EXPECT_EQ(r.ec, std::errc());
   return std::string(first, r.ptr);
 }
@@ -90,9 +97,12 @@ std::string strip_hex_prefix(std::string text) {
 template <class T>
 void check_precision(T value, int precision, bool with_hex) {
   constexpr bool wide = std::is_same<T, long double>::value;
-  ASSERT_EQ(ours(value, chars_format::scientific, precision), c_format(wide ? "%.*Le" : "%.*e", precision, value, wide));
-  ASSERT_EQ(ours(value, chars_format::fixed, precision), c_format(wide ? "%.*Lf" : "%.*f", precision, value, wide));
-  ASSERT_EQ(ours(value, chars_format::general, precision), c_format(wide ? "%.*Lg" : "%.*g", precision, value, wide));
+  ASSERT_EQ(ours(value, chars_format::scientific, precision),
+            c_format(wide ? "%.*Le" : "%.*e", precision, value, wide));
+  ASSERT_EQ(ours(value, chars_format::fixed, precision),
+            c_format(wide ? "%.*Lf" : "%.*f", precision, value, wide));
+  ASSERT_EQ(ours(value, chars_format::general, precision),
+            c_format(wide ? "%.*Lg" : "%.*g", precision, value, wide));
   if (with_hex && value != 0) {
     ASSERT_EQ(ours(value, chars_format::hex, precision),
               strip_hex_prefix(c_format(wide ? "%.*La" : "%.*a", precision, value, wide)));
@@ -133,7 +143,8 @@ TEST(ToCharsOracle, DoublePrecision) {
     // Short decimal values sit on exact ties more often.
     check_precision(static_cast<double>(rng() % 100000) / 8, static_cast<int>(rng() % 6), true);
     // Moderate magnitudes, where 128-bit arithmetic decides most digits.
-    const double moderate = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 100) - 90);
+    const double moderate =
+        std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 100) - 90);
     check_precision(moderate, static_cast<int>(rng() % 20), false);
   }
 }
@@ -150,8 +161,10 @@ long double random_long_double(std::mt19937_64& rng) {
   using limits = std::numeric_limits<long double>;
   const long double fraction = std::ldexp(static_cast<long double>(rng()), -64) +
                                std::ldexp(static_cast<long double>(rng()), -128);
-  const int exponent = limits::min_exponent - limits::digits +
-                       static_cast<int>(rng() % static_cast<std::uint64_t>(limits::max_exponent - limits::min_exponent + limits::digits));
+  const int exponent =
+      limits::min_exponent - limits::digits +
+      static_cast<int>(rng() % static_cast<std::uint64_t>(limits::max_exponent -
+                                                          limits::min_exponent + limits::digits));
   const long double value = std::ldexp(fraction, exponent);
   return rng() % 2 ? -value : value;
 }
@@ -159,12 +172,14 @@ long double random_long_double(std::mt19937_64& rng) {
 TEST(ToCharsOracle, LongDoubleShortest) {
   std::mt19937_64 rng(15);
   for (int i = 0; i < 2000; ++i) check_shortest(random_long_double(rng));
-  for (int i = 0; i < 2000; ++i) check_shortest(static_cast<long double>(random_finite<double, std::uint64_t>(rng)));
+  for (int i = 0; i < 2000; ++i)
+    check_shortest(static_cast<long double>(random_finite<double, std::uint64_t>(rng)));
 }
 
 TEST(ToCharsOracle, LongDoublePrecision) {
   std::mt19937_64 rng(16);
-  for (int i = 0; i < 2000; ++i) check_precision(random_long_double(rng), random_precision(rng), true);
+  for (int i = 0; i < 2000; ++i)
+    check_precision(random_long_double(rng), random_precision(rng), true);
 }
 
 }  // namespace

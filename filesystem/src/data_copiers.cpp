@@ -85,8 +85,12 @@ bool is_pseudo_file_system(int fd) {
   }
 }
 
+// Files up to this size are not preallocated: for them the extra call (a journal transaction
+// on many file systems) costs more than the fragmentation it could prevent.
+constexpr std::uintmax_t min_preallocated_size = 1 << 20;
+
 int preallocate(int out, std::uintmax_t size) {
-  if (size == 0) return 0;
+  if (size < min_preallocated_size) return 0;
   const int rc = retry_on_eintr(
       [&] { return ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
   if (rc == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
@@ -109,8 +113,16 @@ int transfer_chunks(int in, int out, std::uintmax_t size, std::uintmax_t& copied
   return 0;
 }
 
+// Below this size one read and one write move the data with less setup than the kernel's
+// in-place transfers.
+constexpr std::uintmax_t min_transfer_size = 64 * 1024;
+
+bool use_read_write(int in, std::uintmax_t size) {
+  return size < min_transfer_size || is_pseudo_file_system(in);
+}
+
 int copy_sendfile(int in, int out, std::uintmax_t size, std::size_t block_size) {
-  if (is_pseudo_file_system(in)) return copy_read_write(in, out, size, block_size);
+  if (use_read_write(in, size)) return copy_read_write(in, out, size, block_size);
   if (const int error = preallocate(out, size)) return error;
   std::uintmax_t copied = 0;
   const int error = transfer_chunks(in, out, size, copied, [](int from, int to, std::size_t n) {
@@ -126,7 +138,7 @@ int copy_sendfile(int in, int out, std::uintmax_t size, std::size_t block_size) 
 }
 
 int copy_copy_file_range(int in, int out, std::uintmax_t size, std::size_t block_size) {
-  if (is_pseudo_file_system(in)) return copy_read_write(in, out, size, block_size);
+  if (use_read_write(in, size)) return copy_read_write(in, out, size, block_size);
   if (const int error = preallocate(out, size)) return error;
   std::uintmax_t copied = 0;
   const int error = transfer_chunks(in, out, size, copied, [](int from, int to, std::size_t n) {

@@ -52,8 +52,29 @@ struct step_result {
 };
 
 step_result remove_entry(const std::vector<level>& stack, int parent_fd, const std::string& name,
-                         error_code* ec) {
+                         file_kind listed_kind, error_code* ec) {
   step_result result;
+  // The kind from the directory listing saves a lookup per entry. Neither call follows a
+  // link, and an entry that turns out to be of another kind gets the full look below.
+  if (listed_kind == file_kind::directory) {
+    const int fd = open_at(parent_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+      result.opened_fd = fd;
+      return result;
+    }
+    if (errno == ENOENT) return result;
+  } else if (listed_kind != file_kind::status_failed && listed_kind != file_kind::unknown_kind) {
+    if (::unlinkat(parent_fd, name.c_str(), 0) == 0) {
+      result.removed = 1;
+      return result;
+    }
+    if (is_not_found_error(errno)) return result;
+    if (errno != EISDIR) {
+      emit_error(errno, path_of(stack, name), ec, remove_text);
+      result.failed = true;
+      return result;
+    }
+  }
   int last_error = 0;
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
     struct stat st;
@@ -113,7 +134,7 @@ std::uintmax_t remove_all(const path& p, error_code* ec) {
   constexpr auto failure = static_cast<std::uintmax_t>(-1);
   clear_error(ec);
   std::vector<level> stack;
-  const step_result top = remove_entry(stack, AT_FDCWD, p.native(), ec);
+  const step_result top = remove_entry(stack, AT_FDCWD, p.native(), file_kind::status_failed, ec);
   if (top.failed) return failure;
   if (top.opened_fd < 0) return top.removed;
 
@@ -144,9 +165,11 @@ std::uintmax_t remove_all(const path& p, error_code* ec) {
       continue;
     }
     current.advance = true;
-    std::string name = current.entries->path().filename().native();
+    directory_entry& entry = directory_entry_access::entry(current.entries);
+    std::string name = entry.path().filename().native();
     const int parent_fd = current.fd;
-    const step_result step = remove_entry(stack, parent_fd, name, ec);
+    const file_kind listed_kind = directory_entry_access::symlink_status(entry).kind();
+    const step_result step = remove_entry(stack, parent_fd, name, listed_kind, ec);
     if (step.failed) return failure;
     count += step.removed;
     if (step.opened_fd >= 0 && !push_level(stack, step.opened_fd, parent_fd, std::move(name), ec))

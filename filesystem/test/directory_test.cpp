@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -91,6 +92,21 @@ TEST_F(Directory, ListsEntriesWithKindsAndNeverDotOrDotDot) {
   ASSERT_NE(root_it, fs::directory_iterator());
   EXPECT_EQ(root_it->path().string().rfind("/", 0), 0u);
   EXPECT_NE(root_it->path().string()[1], '/');
+}
+
+// The descriptors behind open iterators must not leak into programs that another thread starts.
+TEST_F(Directory, OpenDirectoriesAreCloseOnExec) {
+  const fs::recursive_directory_iterator it(top);
+  const fs::path real_top = fs::canonical(top);
+  int checked = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    error_code ec;
+    if (fs::read_symlink(e.path(), ec) != real_top) continue;
+    const int fd = std::stoi(e.path().filename().string());
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << fd;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 1);
 }
 
 TEST_F(Directory, EmptyDirectoryIsTheEndAtOnce) {

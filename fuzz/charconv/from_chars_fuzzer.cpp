@@ -1,12 +1,11 @@
 // from_chars on arbitrary bytes: it stays inside the input and, where the C library's grammar
 // agrees with ours, gives the same float and double as strtof/strtod. The first byte picks the
 // format; the rest is the text.
-#include <quarn/charconv/from_chars.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <quarn/charconv/from_chars.hpp>
 #include <string>
 
 namespace {
@@ -19,7 +18,8 @@ bool c_grammar_agrees(const char* first, const char* last) {
   if (first == last) return false;
   for (const char* p = first; p != last; ++p) {
     const char c = *p;
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+      return false;
   }
   return *first != '+';
 }
@@ -27,9 +27,13 @@ bool c_grammar_agrees(const char* first, const char* last) {
 template <class T>
 T c_parse(const std::string& text);
 template <>
-float c_parse<float>(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+float c_parse<float>(const std::string& text) {
+  return std::strtof(text.c_str(), nullptr);
+}
 template <>
-double c_parse<double>(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double c_parse<double>(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
 
 template <class T>
 void check(const char* first, const char* last, chars_format fmt) {
@@ -50,8 +54,8 @@ void check(const char* first, const char* last, chars_format fmt) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const chars_format formats[] = {chars_format::general, chars_format::scientific, chars_format::fixed,
-                                         chars_format::hex};
+  static const chars_format formats[] = {chars_format::general, chars_format::scientific,
+                                         chars_format::fixed, chars_format::hex};
   const chars_format fmt = formats[data[0] % 4];
   // A copy of exactly the input bytes, so that any read past the end is caught.
   char* text = new char[size - 1];

@@ -2,20 +2,19 @@
 // and no form writes outside the range it is given. The input is the value's bytes, then one
 // byte for the format and precision, then one for the room. long double, whose extreme values
 // need long big-integer work, takes only the inputs whose room byte is a multiple of 8.
-#include <quarn/charconv/from_chars.hpp>
-#include <quarn/charconv/to_chars.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <quarn/charconv/from_chars.hpp>
+#include <quarn/charconv/to_chars.hpp>
 
 namespace {
 
 using quarn::charconv::chars_format;
 
-const chars_format formats[] = {chars_format::scientific, chars_format::fixed, chars_format::general,
-                                chars_format::hex};
+const chars_format formats[] = {chars_format::scientific, chars_format::fixed,
+                                chars_format::general, chars_format::hex};
 
 template <class T>
 void check(const std::uint8_t* data, std::size_t size) {
@@ -32,7 +31,8 @@ void check(const std::uint8_t* data, std::size_t size) {
   if (std::isfinite(value)) {
     T back;
     const auto r = quarn::charconv::from_chars(wide, full.ptr, back, fmt);
-    if (r.ec != std::errc() || r.ptr != full.ptr || back != value || std::signbit(back) != std::signbit(value))
+    if (r.ec != std::errc() || r.ptr != full.ptr || back != value ||
+        std::signbit(back) != std::signbit(value))
       std::abort();
   }
   // Exactly `room` characters, so that any write beyond them is caught.
@@ -47,6 +47,7 @@ void check(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   check<float>(data, size);
   check<double>(data, size);
-  if (size >= sizeof(long double) + 2 && data[sizeof(long double) + 1] % 8 == 0) check<long double>(data, size);
+  if (size >= sizeof(long double) + 2 && data[sizeof(long double) + 1] % 8 == 0)
+    check<long double>(data, size);
   return 0;
 }

@@ -234,6 +234,18 @@ TEST(Values, ValueOfAnotherTypeIsAnError) {
   }
 }
 
+TEST(Values, VectorOfAnotherElementTypeIsAnError) {
+  po::options_description desc;
+  desc.add_options()("names", po::wvalue<std::vector<std::string>>(), "");
+  po::variables_map vm;
+  try {
+    po::store(po::wcommand_line_parser(std::vector<std::wstring>{L"--names=x"}).options(desc).run(), vm);
+    FAIL() << "expected a validation error";
+  } catch (const po::validation_error& e) {
+    EXPECT_STREQ(e.what(), "option '--names' is not valid");
+  }
+}
+
 TEST(Values, WideBoolRejectsWithALocalText) {
   quarn::any store;
   try {

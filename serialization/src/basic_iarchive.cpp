@@ -10,6 +10,9 @@
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/detail/basic_iarchive.hpp>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -21,6 +24,33 @@ namespace {
 
 [[noreturn]] void malformed(const char* what) {
   throw archive_exception(archive_exception::ex_input_stream_error, what);
+}
+
+// The lowest stack address a load may start an object at: the thread's stack bottom plus
+// room for everything one object's loading does before it reaches the next object.
+std::uintptr_t stack_floor() {
+  thread_local const std::uintptr_t floor = [] {
+    std::uintptr_t lowest = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      void* bottom = nullptr;
+      std::size_t size = 0;
+      if (pthread_attr_getstack(&attributes, &bottom, &size) == 0) {
+        const std::size_t reserve = std::min<std::size_t>(size / 4, std::size_t(256) << 10);
+        lowest = reinterpret_cast<std::uintptr_t>(bottom) + reserve;
+      }
+      pthread_attr_destroy(&attributes);
+    }
+    return lowest;
+  }();
+  return floor;
+}
+
+// An archive can nest objects (through pointers, or a class holding a container of itself)
+// deeper than any stack; it is refused before the stack runs out.
+void check_nesting() {
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (here < stack_floor()) malformed("objects nested too deeply");
 }
 
 }  // namespace
@@ -149,6 +179,7 @@ bool basic_iarchive_impl::read_object_id(basic_iarchive& ar, std::size_t class_i
 }
 
 void basic_iarchive_impl::load_object(basic_iarchive& ar, void* t, const basic_iserializer& iser) {
+  check_nesting();
   moveable_.is_pointer = false;
   // The object a pointer is being loaded for: its preamble has been read already.
   if (t == pending_.object && &iser == pending_.serializer) {
@@ -176,6 +207,7 @@ void basic_iarchive_impl::load_object(basic_iarchive& ar, void* t, const basic_i
 const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
     basic_iarchive& ar, void*& t, const basic_pointer_iserializer* declared,
     basic_iarchive::pointer_lookup lookup_fn) {
+  check_nesting();
   const load_guard guard(*this, true);
   moveable_.is_pointer = true;
   class_id_type read_id;

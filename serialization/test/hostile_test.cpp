@@ -236,6 +236,36 @@ TEST(Hostile, OwnershipThatCannotBe) {
   EXPECT_EQ(loaded.pointer, nullptr);
 }
 
+struct chain {
+  std::shared_ptr<chain> next;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & next;
+  }
+};
+
+// A chain of links, each saved through the pointer in the one before.
+std::string chain_archive(std::size_t length) {
+  std::string text = header + "0 1 0\n0";
+  for (std::size_t i = 1; i < length; ++i) text += " 0\n" + std::to_string(i);
+  return text + " -1\n";
+}
+
+TEST(Hostile, NestingDeeperThanTheStackIsRefused) {
+  chain loaded;
+  load_text(chain_archive(500), loaded.next);
+  std::size_t length = 0;
+  for (const chain* c = loaded.next.get(); c != nullptr; c = c->next.get()) ++length;
+  EXPECT_EQ(length, 500u);
+  std::shared_ptr<chain> deep;
+  try {
+    load_text(chain_archive(2000000), deep);
+    ADD_FAILURE() << "loaded";
+  } catch (const archive_exception& e) {
+    EXPECT_STREQ(e.what(), "input stream error-objects nested too deeply");
+  }
+}
+
 bool loads_or_fails_cleanly(const std::string& text) {
   bool loaded = false;
   try {

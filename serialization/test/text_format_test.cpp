@@ -5,7 +5,9 @@
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/iterators/dataflow_exception.hpp>
 #include <quarn/serialization/base_object.hpp>
+#include <quarn/serialization/binary_object.hpp>
 #include <quarn/serialization/export.hpp>
+#include <quarn/serialization/level.hpp>
 #include <quarn/serialization/string.hpp>
 #include <quarn/serialization/tracking.hpp>
 #include <quarn/serialization/version.hpp>
@@ -62,8 +64,18 @@ struct exported_b : exported_base {
   }
 };
 
+// Stored without class information.
+struct bare {
+  int value = 5;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & value;
+  }
+};
+
 }  // namespace
 
+QUARN_CLASS_IMPLEMENTATION(bare, quarn::serialization::object_serializable)
 QUARN_CLASS_TRACKING(untracked, quarn::serialization::track_never)
 QUARN_CLASS_TRACKING(tracked, quarn::serialization::track_always)
 QUARN_CLASS_VERSION(exported_b, 1)
@@ -73,6 +85,15 @@ namespace {
 
 TEST(TextFormat, HeaderAndAnUntrackedObject) {
   EXPECT_EQ(save_text(untracked{"hello"}), "22 serialization::archive 20 0 0 5 hello\n");
+}
+
+TEST(TextFormat, ObjectWithoutClassInformation) {
+  EXPECT_EQ(save_text(bare{}, bare{6}), "22 serialization::archive 20 5 6\n");
+  bare first;
+  bare second;
+  load_text(save_text(bare{1}, bare{2}), first, second);
+  EXPECT_EQ(first.value, 1);
+  EXPECT_EQ(second.value, 2);
 }
 
 TEST(TextFormat, TrackedObjectSavedTwice) {
@@ -179,6 +200,18 @@ TEST(TextFormat, BinaryBlocksReadBackWithAnyWhitespace) {
   char man[3] = {};
   ia.load_binary(man, 3);
   EXPECT_EQ(std::string(man, 3), "Man");
+}
+
+TEST(TextFormat, BinaryObjectsInsideValues) {
+  const unsigned char pixels[4] = {0, 127, 128, 255};
+  const std::string text = save_text(1, quarn::serialization::make_binary_object(pixels, sizeof pixels), 2);
+  EXPECT_EQ(text, "22 serialization::archive 20 1\n\nAH+A/w==\n2\n");
+  unsigned char loaded[4] = {};
+  int before = 0;
+  int after = 0;
+  load_text(text, before, quarn::serialization::make_binary_object(loaded, sizeof loaded), after);
+  EXPECT_EQ(std::memcmp(loaded, pixels, sizeof pixels), 0);
+  EXPECT_EQ(after, 2);
 }
 
 TEST(TextFormat, BadBase64IsADataflowError) {

@@ -28,15 +28,15 @@
 namespace quarn {
 namespace charconv {
 
-QUARN_CHARCONV_DECL from_chars_result from_chars_erange(const char* first, const char* last,
-                                                        float& value,
-                                                        chars_format fmt = chars_format::general) noexcept;
-QUARN_CHARCONV_DECL from_chars_result from_chars_erange(const char* first, const char* last,
-                                                        double& value,
-                                                        chars_format fmt = chars_format::general) noexcept;
-QUARN_CHARCONV_DECL from_chars_result from_chars_erange(const char* first, const char* last,
-                                                        long double& value,
-                                                        chars_format fmt = chars_format::general) noexcept;
+QUARN_CHARCONV_DECL from_chars_result
+from_chars_erange(const char* first, const char* last, float& value,
+                  chars_format fmt = chars_format::general) noexcept;
+QUARN_CHARCONV_DECL from_chars_result
+from_chars_erange(const char* first, const char* last, double& value,
+                  chars_format fmt = chars_format::general) noexcept;
+QUARN_CHARCONV_DECL from_chars_result
+from_chars_erange(const char* first, const char* last, long double& value,
+                  chars_format fmt = chars_format::general) noexcept;
 
 QUARN_CHARCONV_DECL from_chars_result from_chars(const char* first, const char* last, float& value,
                                                  chars_format fmt = chars_format::general) noexcept;

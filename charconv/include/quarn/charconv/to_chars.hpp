@@ -33,8 +33,8 @@ QUARN_CHARCONV_DECL to_chars_result to_chars(char* first, char* last, double val
 QUARN_CHARCONV_DECL to_chars_result to_chars(char* first, char* last, long double value,
                                              chars_format fmt) noexcept;
 
-QUARN_CHARCONV_DECL to_chars_result to_chars(char* first, char* last, float value,
-                                             chars_format fmt, int precision) noexcept;
+QUARN_CHARCONV_DECL to_chars_result to_chars(char* first, char* last, float value, chars_format fmt,
+                                             int precision) noexcept;
 QUARN_CHARCONV_DECL to_chars_result to_chars(char* first, char* last, double value,
                                              chars_format fmt, int precision) noexcept;
 QUARN_CHARCONV_DECL to_chars_result to_chars(char* first, char* last, long double value,

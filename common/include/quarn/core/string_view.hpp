@@ -9,11 +9,10 @@
 #ifndef QUARN_CORE_STRING_VIEW_HPP
 #define QUARN_CORE_STRING_VIEW_HPP
 
-#include <quarn/config/code_location.hpp>
-#include <quarn/throw_exception.hpp>
-
 #include <algorithm>
 #include <cstddef>
+#include <quarn/config/code_location.hpp>
+#include <quarn/throw_exception.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -54,6 +54,11 @@ constexpr int default_level() {
 template <class T>
 struct implementation_level : std::integral_constant<int, detail::default_level<T>()> {};
 
+// A type that only refers to other storage (a named value, a block of bytes): a const one is
+// still loaded into, as in `ar >> make_binary_object(buffer, size)`.
+template <class T>
+struct is_wrapper : std::false_type {};
+
 }  // namespace serialization
 }  // namespace quarn
 

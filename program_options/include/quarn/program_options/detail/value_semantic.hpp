@@ -183,7 +183,10 @@ void validate(any& v, const std::vector<std::basic_string<charT>>& tokens, std::
   for (const std::basic_string<charT>& token : tokens) {
     any element;
     validate(element, std::vector<std::basic_string<charT>>(1, token), static_cast<T*>(nullptr), 0);
-    values->push_back(any_cast<T>(element));
+    // An element validator may store another type (wide text for a std::string element).
+    const T* value = any_cast<T>(&element);
+    if (!value) throw_wrapped(validation_error(validation_error::option_not_valid));
+    values->push_back(*value);
   }
 }
 

@@ -32,7 +32,12 @@ class interface_iarchive {
 
   template <class T>
   Archive& operator>>(T& t) {
-    This()->load_override(t);
+    using value_type = std::remove_const_t<T>;
+    if constexpr (std::is_const<T>::value && serialization::is_wrapper<value_type>::value) {
+      This()->load_override(const_cast<value_type&>(t));
+    } else {
+      This()->load_override(t);
+    }
     return *This();
   }
   template <class T>
