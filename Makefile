@@ -2,6 +2,7 @@
 #   make demo        build everything optimized and run the examples
 #   make test        sanitizer build (address, undefined) and the whole test suite
 #   make test-aarch64  cross build for 64-bit Arm, tests under qemu
+#   make test-exhaustive  every 32-bit float through to_chars and from_chars (long; not in CI)
 #   make bench       benchmarks side by side with the peer libraries, as ratios
 #   make fuzz        every libFuzzer target for FUZZ_SECONDS over its seed corpus
 #   make install PREFIX=/some/where
@@ -16,7 +17,7 @@ export CCACHE_MAXSIZE ?= 5G
 PACKAGES = cmake/ensure-packages.sh
 LISTS = cmake/packages
 
-.PHONY: demo test test-aarch64 bench fuzz install clean
+.PHONY: demo test test-aarch64 test-exhaustive bench fuzz install clean
 
 demo:
 	@$(PACKAGES) $(LISTS)/build.txt
@@ -35,6 +36,12 @@ test-aarch64:
 	cmake --preset aarch64
 	cmake --build --preset aarch64 -j $(JOBS)
 	ctest --preset aarch64
+
+test-exhaustive:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt
+	cmake --preset release -B build/exhaustive -DQUARN_BUILD_TESTS=ON -DQUARN_EXHAUSTIVE_TESTS=ON
+	cmake --build build/exhaustive -j $(JOBS) --target charconv_exhaustive_float_test
+	ctest --test-dir build/exhaustive -L exhaustive --output-on-failure --timeout 14400
 
 bench:
 	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/bench.txt
