@@ -1,6 +1,8 @@
 // from_chars against the C library's strtof/strtod/strtold, which round correctly: random bit
 // patterns across the whole range printed at various precisions, and random decimal strings of
 // up to 800 digits near the overflow and underflow limits and near halfway points.
+#include "c_library_parse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -18,20 +20,7 @@ namespace {
 
 using quarn::charconv::chars_format;
 
-template <class T>
-T system_parse(const char* text);
-template <>
-float system_parse<float>(const char* text) {
-  return std::strtof(text, nullptr);
-}
-template <>
-double system_parse<double>(const char* text) {
-  return std::strtod(text, nullptr);
-}
-template <>
-long double system_parse<long double>(const char* text) {
-  return std::strtold(text, nullptr);
-}
+using quarn_test::system_parse;
 
 template <class T>
 bool same_bits(T a, T b) {

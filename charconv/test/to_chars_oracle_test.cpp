@@ -1,6 +1,8 @@
 // to_chars against the C library: shortest texts read back through strtod/strtof/strtold to
 // the same value and are never longer than the shortest "%.*e" that does, and every precision
 // form equals printf's text for the same value byte for byte.
+#include "c_library_parse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,20 +20,7 @@ namespace {
 
 using quarn::charconv::chars_format;
 
-template <class T>
-T system_parse(const char* text);
-template <>
-float system_parse<float>(const char* text) {
-  return std::strtof(text, nullptr);
-}
-template <>
-double system_parse<double>(const char* text) {
-  return std::strtod(text, nullptr);
-}
-template <>
-long double system_parse<long double>(const char* text) {
-  return std::strtold(text, nullptr);
-}
+using quarn_test::system_parse;
 
 std::string c_format(const char* format, int precision, long double value, bool wide) {
   std::vector<char> buffer(6000 + static_cast<std::size_t>(precision));
