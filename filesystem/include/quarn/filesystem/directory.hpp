@@ -172,9 +172,14 @@ struct QUARN_FILESYSTEM_DECL dir_itr_imp {
   static void operator delete(void* p, std::size_t extra) noexcept;
 };
 
-inline void add_ref(dir_itr_imp* imp) noexcept { imp->ref_count.fetch_add(1, std::memory_order_relaxed); }
-inline void release(dir_itr_imp* imp) noexcept {
-  if (imp->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete imp;
+// Iterators share their state; the last copy to go deletes it.
+template <class State>
+void add_ref(State* state) noexcept {
+  state->ref_count.fetch_add(1, std::memory_order_relaxed);
+}
+template <class State>
+void release(State* state) noexcept {
+  if (state->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete state;
 }
 
 }  // namespace detail
@@ -254,13 +259,6 @@ struct recursive_state {
   std::vector<directory_iterator> stack;
   unsigned options = dir_none;
 };
-
-inline void add_ref(recursive_state* state) noexcept {
-  state->ref_count.fetch_add(1, std::memory_order_relaxed);
-}
-inline void release(recursive_state* state) noexcept {
-  if (state->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete state;
-}
 
 }  // namespace detail
 
