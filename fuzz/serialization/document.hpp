@@ -12,6 +12,7 @@
 #include <quarn/serialization/complex.hpp>
 #include <quarn/serialization/deque.hpp>
 #include <quarn/serialization/export.hpp>
+#include <quarn/serialization/level.hpp>
 #include <quarn/serialization/list.hpp>
 #include <quarn/serialization/map.hpp>
 #include <quarn/serialization/optional.hpp>
@@ -88,6 +89,12 @@ struct shelf {
   }
 };
 
+// Takes no room in the archive: only its count is stored.
+struct blank_page {
+  template <class Archive>
+  void serialize(Archive&, const unsigned int) {}
+};
+
 struct document {
   std::shared_ptr<shelf> root;
   std::map<int, std::shared_ptr<item>> index;
@@ -95,10 +102,11 @@ struct document {
   std::list<std::pair<int, char>> notes;
   std::unordered_map<std::string, std::complex<double>> measures;
   std::array<short, 3> version{};
+  std::vector<blank_page> blanks;
   std::tuple<bool, unsigned char, std::wstring> extra;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & root & index & featured & notes & measures & version & extra;
+    ar & root & index & featured & notes & measures & version & blanks & extra;
   }
 };
 
@@ -141,6 +149,7 @@ inline document sample() {
   d.notes = {{1, 'x'}, {2, 'y'}};
   d.measures = {{"weight", {1.5, -2}}};
   d.version = {1, 2, 3};
+  d.blanks.resize(4);
   d.extra = {true, 200, L"w\u00e9"};
   return d;
 }
@@ -148,6 +157,7 @@ inline document sample() {
 }  // namespace fuzz_document
 
 QUARN_CLASS_VERSION(fuzz_document::disc, 1)
+QUARN_CLASS_IMPLEMENTATION(fuzz_document::blank_page, quarn::serialization::object_serializable)
 QUARN_CLASS_EXPORT_GUID(fuzz_document::book, "book")
 QUARN_CLASS_EXPORT_GUID(fuzz_document::disc, "disc")
 

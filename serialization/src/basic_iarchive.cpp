@@ -65,6 +65,8 @@ class basic_iarchive_impl {
                                                 basic_iarchive::pointer_lookup lookup_fn);
   void next_object_pointer(void* t) noexcept { pending_.object = t; }
   void reset_object_address(const void* moved_to, const void* moved_from);
+  std::size_t object_count() const noexcept { return objects_.size(); }
+  void relocate_objects(std::size_t since, const void* from, std::size_t size, const void* to);
   void register_serializer(const basic_iserializer& iser) {
     const std::size_t id = find_or_insert(iser);
     classes_by_id_[id].pointer_serializer = iser.pointer_serializer();
@@ -284,6 +286,16 @@ void basic_iarchive_impl::reset_object_address(const void* moved_to, const void*
   }
 }
 
+void basic_iarchive_impl::relocate_objects(std::size_t since, const void* from, std::size_t size,
+                                           const void* to) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(from);
+  const auto target = reinterpret_cast<std::uintptr_t>(to);
+  for (std::size_t i = since; i < objects_.size(); ++i) {
+    const auto address = reinterpret_cast<std::uintptr_t>(objects_[i].address);
+    if (address - begin < size) objects_[i].address = reinterpret_cast<void*>(target + (address - begin));
+  }
+}
+
 void basic_iarchive_impl::delete_created_pointers() {
   for (loaded_object& object : objects_) {
     if (!object.loaded_as_pointer) continue;
@@ -309,6 +321,12 @@ void basic_iarchive::next_object_pointer(void* t) { pimpl_->next_object_pointer(
 
 void basic_iarchive::reset_object_address(const void* moved_to, const void* moved_from) {
   pimpl_->reset_object_address(moved_to, moved_from);
+}
+
+std::size_t basic_iarchive::object_count() const { return pimpl_->object_count(); }
+
+void basic_iarchive::relocate_objects(std::size_t since, const void* from, std::size_t size, const void* to) {
+  pimpl_->relocate_objects(since, from, size, to);
 }
 
 void basic_iarchive::register_basic_serializer(const basic_iserializer& iser) {

@@ -5,8 +5,13 @@
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
 
+#include <algorithm>
+#include <cstddef>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 namespace quarn_test {
 
@@ -35,6 +40,34 @@ void load_text_with(const std::string& text, unsigned int flags, T&... values) {
 template <class... T>
 void load_text(const std::string& text, T&... values) {
   load_text_with(text, 0u, values...);
+}
+
+// A stream that cannot seek and holds only a few kilobytes at a time, like a pipe.
+class pipe_like_buffer : public std::streambuf {
+ public:
+  explicit pipe_like_buffer(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    if (next_ == text_.size()) return traits_type::eof();
+    const std::size_t size = std::min<std::size_t>(4096, text_.size() - next_);
+    char* begin = &text_[next_];
+    setg(begin, begin, begin + size);
+    next_ += size;
+    return traits_type::to_int_type(*begin);
+  }
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+};
+
+template <class... T>
+void load_text_from_pipe(const std::string& text, T&... values) {
+  pipe_like_buffer buffer(text);
+  std::istream in(&buffer);
+  quarn::archive::text_iarchive ia(in);
+  (static_cast<void>(ia >> values), ...);
 }
 
 }  // namespace quarn_test

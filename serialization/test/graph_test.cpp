@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <list>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -311,6 +313,57 @@ TEST(Graph, PointersIntoContainersFollowMovedObjects) {
   ASSERT_EQ(loaded.items.size(), 3u);
   EXPECT_EQ(loaded.selected, &*std::next(loaded.items.begin()));
   EXPECT_EQ(loaded.selected->value, 2);
+}
+
+struct pinned {
+  counted inner;
+  int weight = 0;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & weight & inner;
+  }
+};
+
+struct board {
+  std::vector<counted> items;
+  std::vector<pinned> pins;
+  std::vector<counted*> picks;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & items & pins & picks;
+  }
+};
+
+// Read from a pipe, a long vector cannot be sized up front and moves its elements as it
+// grows; pointers to the elements, and to objects inside them, still find them afterwards.
+TEST(Graph, PointersIntoAVectorFollowItsGrowth) {
+  board saved;
+  saved.items.resize(100000);
+  saved.pins.resize(30000);
+  for (std::size_t i = 0; i < saved.items.size(); ++i) saved.items[i].value = static_cast<int>(i);
+  for (std::size_t i = 0; i < saved.pins.size(); ++i) saved.pins[i].inner.value = -static_cast<int>(i);
+  for (const std::size_t i : {0, 1, 16383, 16384, 50000, 99999}) saved.picks.push_back(&saved.items[i]);
+  for (const std::size_t i : {0, 8000, 29999}) saved.picks.push_back(&saved.pins[i].inner);
+  const std::string text = save_text(saved);
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "string stream");
+    board loaded;
+    if (pipe) {
+      quarn_test::load_text_from_pipe(text, loaded);
+    } else {
+      load_text(text, loaded);
+    }
+    ASSERT_EQ(loaded.items.size(), saved.items.size());
+    ASSERT_EQ(loaded.picks.size(), 9u);
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::ptrdiff_t index = saved.picks[k] - saved.items.data();
+      EXPECT_EQ(loaded.picks[k], &loaded.items[static_cast<std::size_t>(index)]) << index;
+    }
+    EXPECT_EQ(loaded.picks[6], &loaded.pins[0].inner);
+    EXPECT_EQ(loaded.picks[7], &loaded.pins[8000].inner);
+    EXPECT_EQ(loaded.picks[8], &loaded.pins[29999].inner);
+    EXPECT_EQ(loaded.picks[8]->value, -29999);
+  }
 }
 
 struct unexported_base {

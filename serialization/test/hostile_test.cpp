@@ -5,6 +5,9 @@
 
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/iterators/dataflow_exception.hpp>
+#include <quarn/serialization/level.hpp>
+#include <quarn/serialization/list.hpp>
+#include <quarn/serialization/set.hpp>
 #include <quarn/serialization/shared_ptr.hpp>
 #include <quarn/serialization/tracking.hpp>
 #include <quarn/serialization/unique_ptr.hpp>
@@ -13,9 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,15 +32,21 @@ using quarn::archive::archive_exception;
 using quarn_test::load_text;
 using quarn_test::save_text;
 
-template <class... T>
-archive_exception::exception_code load_error(const std::string& text, T&... values) {
+template <class Load>
+archive_exception::exception_code load_error_of(Load load) {
   try {
-    load_text(text, values...);
+    load();
   } catch (const archive_exception& e) {
     return e.code;
   }
-  ADD_FAILURE() << "loaded: " << text;
+  ADD_FAILURE() << "loaded";
   return archive_exception::ex_uninitialized;
+}
+
+template <class... T>
+archive_exception::exception_code load_error(const std::string& text, T&... values) {
+  SCOPED_TRACE(text);
+  return load_error_of([&] { load_text(text, values...); });
 }
 
 struct counted {
@@ -157,22 +171,54 @@ TEST(Hostile, LengthsLargerThanTheData) {
   EXPECT_EQ(load_error(header + "4611686018427387904 abcd", ws), archive_exception::ex_input_stream_error);
 }
 
+template <class Archive, class Buffer, class = void>
+struct loads_into : std::false_type {};
+template <class Archive, class Buffer>
+struct loads_into<Archive, Buffer, decltype(std::declval<Archive&>().load(std::declval<Buffer&>()))> : std::true_type {};
+
+// A bare pointer does not say how much room it has, so it cannot take a string.
+static_assert(loads_into<quarn::archive::text_iarchive, char[8]>::value, "");
+static_assert(loads_into<quarn::archive::text_iarchive, wchar_t[8]>::value, "");
+static_assert(!loads_into<quarn::archive::text_iarchive, char*>::value, "");
+static_assert(!loads_into<quarn::archive::text_iarchive, wchar_t*>::value, "");
+
 TEST(Hostile, CStringsLongerThanTheirBuffer) {
-  std::istringstream in(header + "10 0123456789");
-  quarn::archive::text_iarchive ia(in);
-  char buffer[8] = "intact";
-  try {
-    ia.load(buffer, sizeof buffer);
-    ADD_FAILURE() << "loaded " << buffer;
-  } catch (const archive_exception& e) {
-    EXPECT_EQ(e.code, archive_exception::ex_array_size_too_short);
-  }
-  EXPECT_STREQ(buffer, "intact");
+  const auto too_long = [](auto load) {
+    std::istringstream in(header + "10 0123456789");
+    quarn::archive::text_iarchive ia(in);
+    char buffer[8] = "intact";
+    try {
+      load(ia, buffer);
+      ADD_FAILURE() << "loaded " << buffer;
+    } catch (const archive_exception& e) {
+      EXPECT_EQ(e.code, archive_exception::ex_array_size_too_short);
+    }
+    EXPECT_STREQ(buffer, "intact");
+  };
+  too_long([](quarn::archive::text_iarchive& ia, char (&buffer)[8]) { ia.load(buffer, sizeof buffer); });
+  too_long([](quarn::archive::text_iarchive& ia, char (&buffer)[8]) { ia.load(buffer); });
+  too_long([](quarn::archive::text_iarchive& ia, char (&buffer)[8]) { ia.load(buffer + 4, 4); });
+
   std::istringstream fits(header + "7 0123456");
   quarn::archive::text_iarchive ib(fits);
-  ib.load(buffer, sizeof buffer);
+  char buffer[8];
+  ib.load(buffer);
   EXPECT_STREQ(buffer, "0123456");
+
+  std::istringstream wide(header + "3 " + std::string(reinterpret_cast<const char*>(L"abc"), 3 * sizeof(wchar_t)));
+  quarn::archive::text_iarchive iw(wide);
+  wchar_t short_buffer[3] = L"xy";
+  EXPECT_EQ(load_error_of([&] { iw.load(short_buffer); }), archive_exception::ex_array_size_too_short);
+  EXPECT_STREQ(short_buffer, L"xy");
 }
+
+// Saved without class information, an empty class takes no room in the archive: a count of
+// such elements is all a hostile archive needs to claim.
+struct nothing {
+  template <class Archive>
+  void serialize(Archive&, const unsigned int) {}
+  bool operator<(const nothing&) const { return false; }
+};
 
 struct two_raw {
   counted* a = nullptr;
@@ -216,6 +262,27 @@ struct value_and_shared {
 };
 
 // The same object as two owners that cannot share, or a member as an owned heap object.
+}  // namespace
+
+QUARN_CLASS_IMPLEMENTATION(nothing, quarn::serialization::object_serializable)
+
+namespace {
+
+TEST(Hostile, CountsOfElementsWithoutData) {
+  const std::string huge = "1152921504606846976";
+  std::set<nothing> set;
+  EXPECT_EQ(load_error(header + "0 0 " + huge + " 0", set), archive_exception::ex_input_stream_error);
+  std::vector<nothing> vector;
+  EXPECT_EQ(load_error(header + "0 0 " + huge + " 0", vector), archive_exception::ex_input_stream_error);
+  std::list<nothing> list;
+  EXPECT_EQ(load_error(header + "0 0 " + huge + " 0", list), archive_exception::ex_input_stream_error);
+  // Honest counts of them still load.
+  const std::vector<nothing> many(100000);
+  std::vector<nothing> loaded;
+  load_text(save_text(many), loaded);
+  EXPECT_EQ(loaded.size(), many.size());
+}
+
 TEST(Hostile, OwnershipThatCannotBe) {
   counted target;
   const int before = counted::alive;

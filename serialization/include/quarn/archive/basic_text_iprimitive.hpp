@@ -49,6 +49,9 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   // How many more characters the stream holds, as far as it can tell (0 when it cannot),
   // for sizing buffers ahead of data that a count announces.
   std::size_t available() const;
+  // How many characters the archive has taken from the stream so far: a load that leaves it
+  // unchanged read nothing.
+  std::size_t consumed() const noexcept { return consumed_; }
 
   // Skips whitespace and reads the following run of non-whitespace characters into `text`,
   // leaving the delimiter in the stream; returns its length. Throws "input stream error" at
@@ -70,6 +73,7 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   std::streamsize saved_precision_;
   std::locale saved_locale_;
   bool locale_patched_;
+  std::size_t consumed_ = 0;
 };
 
 }  // namespace archive

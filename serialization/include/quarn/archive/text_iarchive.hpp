@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <type_traits>
 
 namespace quarn {
 namespace archive {
@@ -31,9 +32,18 @@ class QUARN_SERIALIZATION_DECL text_iarchive_impl : public basic_text_iprimitive
   // a longer string throws "array size too short" and leaves `s` untouched.
   void load(char* s, std::size_t capacity);
   void load(wchar_t* ws, std::size_t capacity);
-  // As above, for a buffer known to hold any string of the archive: prefer the sized forms.
-  void load(char* s);
-  void load(wchar_t* ws);
+  template <std::size_t N>
+  void load(char (&s)[N]) {
+    load(s, N);
+  }
+  template <std::size_t N>
+  void load(wchar_t (&ws)[N]) {
+    load(ws, N);
+  }
+  // A bare pointer does not tell how much room is behind it, so an archive from elsewhere
+  // could write past the end: such a load does not compile; pass the capacity instead.
+  template <class C, std::enable_if_t<std::is_same<C, char>::value || std::is_same<C, wchar_t>::value, int> = 0>
+  void load(C*&) = delete;
   void load(std::string& s);
   void load(std::wstring& ws);
   // The characters of a string whose length has been read: the separator, then exactly

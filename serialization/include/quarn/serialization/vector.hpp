@@ -3,6 +3,9 @@
 
 #include <quarn/serialization/detail/collections.hpp>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace quarn {
@@ -13,16 +16,35 @@ void save(Archive& ar, const std::vector<T, Allocator>& v, const unsigned int) {
   detail::save_collection(ar, v);
 }
 
-// Elements are loaded in place, so that the addresses the archive records for them stay valid
-// as long as the vector does not grow past the room reserved for the announced count.
+namespace detail {
+
+// Makes room for more elements of a vector being loaded. The archive may already know loaded
+// elements, or objects inside them, by address; it is told where they moved while the old
+// storage still exists.
+template <class Archive, class T, class Allocator>
+void grow_loaded_vector(Archive& ar, std::vector<T, Allocator>& v, std::size_t first_object, std::size_t wanted) {
+  std::vector<T, Allocator> bigger(v.get_allocator());
+  bigger.reserve(std::min(wanted, std::max<std::size_t>(1, v.capacity() * 2)));
+  std::move(v.begin(), v.end(), std::back_inserter(bigger));
+  if (!v.empty()) ar.relocate_objects(first_object, v.data(), v.size() * sizeof(T), bigger.data());
+  v.swap(bigger);
+}
+
+}  // namespace detail
+
+// Elements are loaded in place, so that the addresses the archive records for them are the
+// ones they keep.
 template <class Archive, class T, class Allocator>
 void load(Archive& ar, std::vector<T, Allocator>& v, const unsigned int) {
   const std::size_t count = detail::load_collection_count(ar);
   v.clear();
   v.reserve(detail::reservable<T>(ar, count));
+  const std::size_t first_object = ar.object_count();
+  detail::element_loader<Archive> load_element(ar);
   for (std::size_t i = 0; i < count; ++i) {
+    if (v.size() == v.capacity()) detail::grow_loaded_vector(ar, v, first_object, count);
     v.emplace_back();
-    ar >> make_nvp("item", v.back());
+    load_element(v.back());
   }
 }
 

@@ -37,6 +37,12 @@ class QUARN_SERIALIZATION_DECL basic_iarchive : public helper_collection {
   void next_object_pointer(void* t);
   // The object just loaded at `moved_from` now lives at `moved_to`.
   void reset_object_address(const void* moved_to, const void* moved_from);
+  // For a container that moves elements it has already loaded (a vector outgrowing its
+  // storage): take `object_count()` before loading the elements; after moving them, while the
+  // old storage still exists, `relocate_objects` records every object loaded since then that
+  // lies in [from, from + size) at the same offset from `to`.
+  std::size_t object_count() const;
+  void relocate_objects(std::size_t since, const void* from, std::size_t size, const void* to);
   void register_basic_serializer(const basic_iserializer& iser);
   // Deletes every object the archive created through a pointer; later calls do nothing.
   void delete_created_pointers();

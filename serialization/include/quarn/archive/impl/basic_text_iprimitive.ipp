@@ -79,6 +79,7 @@ std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t c
     c = buffer->snextc();
   }
   if (length == 0) detail::input_error();
+  consumed_ += length;
   return length;
 }
 
@@ -93,6 +94,7 @@ void basic_text_iprimitive<IStream>::read_characters(char_type* s, std::size_t c
     if (got != chunk) detail::input_error();
     s += got;
     count -= static_cast<std::size_t>(got);
+    consumed_ += static_cast<std::size_t>(got);
   }
 }
 
@@ -179,6 +181,7 @@ void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t coun
     out[i] = static_cast<unsigned char>(bits >> held);
     bits &= (1u << held) - 1;
   }
+  consumed_ += count;
   // The rest of the last group and the padding, up to the next whitespace.
   for (auto c = buffer->sbumpc(); !traits::eq_int_type(c, traits::eof()); c = buffer->sbumpc()) {
     if (detail::is_text_space(static_cast<long>(traits::to_char_type(c)))) break;

@@ -64,16 +64,6 @@ void text_iarchive_impl<Archive>::load(wchar_t* ws, std::size_t capacity) {
 }
 
 template <class Archive>
-void text_iarchive_impl<Archive>::load(char* s) {
-  load(s, std::numeric_limits<std::size_t>::max());
-}
-
-template <class Archive>
-void text_iarchive_impl<Archive>::load(wchar_t* ws) {
-  load(ws, std::numeric_limits<std::size_t>::max() / sizeof(wchar_t));
-}
-
-template <class Archive>
 void text_iarchive_impl<Archive>::load(std::string& s) {
   std::size_t size = 0;
   load(size);

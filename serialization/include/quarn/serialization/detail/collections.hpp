@@ -3,10 +3,14 @@
 //
 // A count read from an archive is not trusted with memory: room is reserved ahead only for as
 // many elements as the rest of the stream could hold (or a small number when the stream cannot
-// tell); beyond that the container grows as elements actually arrive.
+// tell); beyond that the container grows as elements actually arrive. Nor is it trusted with
+// time: elements that take nothing from the stream (empty classes stored without class
+// information) are accepted up to max_elements_without_input per collection, so that a huge
+// count of them cannot keep a load going for ever.
 #ifndef QUARN_SERIALIZATION_DETAIL_COLLECTIONS_HPP
 #define QUARN_SERIALIZATION_DETAIL_COLLECTIONS_HPP
 
+#include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
 #include <quarn/serialization/nvp.hpp>
 #include <quarn/serialization/version.hpp>
@@ -25,6 +29,39 @@ struct knows_available_input : std::false_type {};
 template <class Archive>
 struct knows_available_input<Archive, decltype(static_cast<void>(std::declval<Archive&>().available()))>
     : std::true_type {};
+
+template <class Archive, class = void>
+struct knows_consumed_input : std::false_type {};
+template <class Archive>
+struct knows_consumed_input<Archive, decltype(static_cast<void>(std::declval<const Archive&>().consumed()))>
+    : std::true_type {};
+
+constexpr std::size_t max_elements_without_input = std::size_t(1) << 20;
+
+// Loads the elements of one collection, counting those that read nothing.
+template <class Archive>
+class element_loader {
+ public:
+  explicit element_loader(Archive& ar) : ar_(ar) {}
+
+  template <class T>
+  void operator()(T& element) {
+    if constexpr (knows_consumed_input<Archive>::value) {
+      const std::size_t before = ar_.consumed();
+      ar_ >> make_nvp("item", element);
+      if (ar_.consumed() == before && ++idle_ > max_elements_without_input) {
+        throw ::quarn::archive::archive_exception(::quarn::archive::archive_exception::ex_input_stream_error,
+                                         "too many elements without data");
+      }
+    } else {
+      ar_ >> make_nvp("item", element);
+    }
+  }
+
+ private:
+  Archive& ar_;
+  std::size_t idle_ = 0;
+};
 
 // How many elements of type T to reserve for a count read from the archive.
 template <class T, class Archive>
@@ -63,9 +100,10 @@ template <class Archive, class Container, class Insert>
 void load_by_insertion(Archive& ar, Container& c, Insert insert) {
   using value_type = typename Container::value_type;
   const std::size_t count = load_collection_count(ar);
+  element_loader<Archive> load_element(ar);
   for (std::size_t i = 0; i < count; ++i) {
     value_type element{};
-    ar >> make_nvp("item", element);
+    load_element(element);
     const value_type& inserted = insert(c, std::move(element));
     ar.reset_object_address(&inserted, &element);
   }
