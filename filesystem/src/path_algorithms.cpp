@@ -51,6 +51,13 @@ size_type relative_path_start(const std::string& s, const root_parts& root) noex
   return pos;
 }
 
+// The root name, then the root directory as a single separator.
+std::string normal_root(const std::string& s, const root_parts& root) {
+  std::string result(s, 0, root.name_size);
+  if (has_root_directory(root, s.size())) result += separator;
+  return result;
+}
+
 // Start of the v4 file name: one past the last separator beyond the root name.
 size_type filename_start(const std::string& s, const root_parts& root) noexcept {
   size_type pos = s.size();
@@ -104,13 +111,8 @@ path lexically_normal(const path& p, bool v3) {
   if (n == 0) return p;
   const root_parts root = parse_root(s);
 
-  std::string result(s, 0, root.name_size);
-  size_type pos = root.name_size;
-  if (has_root_directory(root, n)) {
-    result += separator;
-    pos = root.dir_pos + 1;
-  }
-  while (pos < n && is_separator(s[pos])) ++pos;
+  std::string result = normal_root(s, root);
+  size_type pos = relative_path_start(s, root);
   if (pos >= n) return path(std::move(result));
 
   const size_type root_size = result.size();
@@ -411,13 +413,8 @@ path generic_path_v3(const path& p) {
   const std::string& s = p.native();
   const size_type n = s.size();
   const root_parts root = parse_root(s);
-  std::string result(s, 0, root.name_size);
-  size_type pos = root.name_size;
-  if (has_root_directory(root, n)) {
-    result += separator;
-    pos = root.dir_pos + 1;
-  }
-  while (pos < n && is_separator(s[pos])) ++pos;
+  std::string result = normal_root(s, root);
+  size_type pos = relative_path_start(s, root);
   for (; pos < n; ++pos)
     if (!is_separator(s[pos]) || !is_separator(s[pos - 1])) result += s[pos];
   return path(std::move(result));

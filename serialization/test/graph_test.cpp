@@ -1,6 +1,7 @@
 // Round trips of object graphs: shared and cyclic pointers, polymorphism through base
 // pointers, tracking, class versions and the ownership of loaded objects.
 #include "archive_text.hpp"
+#include "counted.hpp"
 #include "shapes.hpp"
 
 #include <quarn/archive/archive_exception.hpp>
@@ -23,6 +24,8 @@
 namespace {
 
 using quarn::archive::archive_exception;
+using quarn_test::both;
+using quarn_test::counted;
 using quarn_test::load_text;
 using quarn_test::save_text;
 
@@ -137,26 +140,7 @@ TEST(Graph, VirtualBaseDiamond) {
   EXPECT_EQ(loaded_right.get(), static_cast<const shapes::right_part*>(loaded));
 }
 
-struct counted {
-  static int alive;
-  int value = 0;
-  counted() { ++alive; }
-  ~counted() { --alive; }
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & value;
-  }
-};
-int counted::alive = 0;
-
-struct holder {
-  counted* first = nullptr;
-  counted* second = nullptr;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & first & second;
-  }
-};
+using holder = both<counted*, counted*>;
 
 TEST(Graph, RawPointersAndDeleteCreatedPointers) {
   counted shared_target;
@@ -226,7 +210,6 @@ struct customer_v2 {
 
 QUARN_CLASS_VERSION(customer_v1, 1)
 QUARN_CLASS_VERSION(customer_v2, 2)
-QUARN_CLASS_TRACKING(counted, quarn::serialization::track_always)
 
 namespace {
 

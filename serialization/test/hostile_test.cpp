@@ -1,6 +1,7 @@
 // Truncated, corrupted and hostile archives end in an exception, never in a crash, a leak,
 // an out-of-bounds access, a huge allocation, or an object of the wrong class.
 #include "archive_text.hpp"
+#include "counted.hpp"
 #include "document.hpp"
 
 #include <quarn/archive/archive_exception.hpp>
@@ -29,6 +30,8 @@
 namespace {
 
 using quarn::archive::archive_exception;
+using quarn_test::both;
+using quarn_test::counted;
 using quarn_test::load_text;
 using quarn_test::save_text;
 
@@ -49,19 +52,6 @@ archive_exception::exception_code load_error(const std::string& text, T&... valu
   return load_error_of([&] { load_text(text, values...); });
 }
 
-struct counted {
-  static int alive;
-  int value = 0;
-  counted() { ++alive; }
-  counted(const counted& other) : value(other.value) { ++alive; }
-  ~counted() { --alive; }
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & value;
-  }
-};
-int counted::alive = 0;
-
 struct other {
   int value = 0;
   template <class Archive>
@@ -80,6 +70,14 @@ struct intruder {
 };
 int intruder::created = 0;
 
+// Saved without class information, an empty class takes no room in the archive: a count of
+// such elements is all a hostile archive needs to claim.
+struct nothing {
+  template <class Archive>
+  void serialize(Archive&, const unsigned int) {}
+  bool operator<(const nothing&) const { return false; }
+};
+
 // Has an export key but no serializers for any archive.
 struct keyed_only {
   virtual ~keyed_only() = default;
@@ -87,9 +85,9 @@ struct keyed_only {
 
 }  // namespace
 
-QUARN_CLASS_TRACKING(counted, quarn::serialization::track_always)
 QUARN_CLASS_TRACKING(other, quarn::serialization::track_always)
 QUARN_CLASS_EXPORT(intruder)
+QUARN_CLASS_IMPLEMENTATION(nothing, quarn::serialization::object_serializable)
 QUARN_CLASS_EXPORT_KEY2(keyed_only, "keyed_only")
 
 namespace {
@@ -212,62 +210,6 @@ TEST(Hostile, CStringsLongerThanTheirBuffer) {
   EXPECT_STREQ(short_buffer, L"xy");
 }
 
-// Saved without class information, an empty class takes no room in the archive: a count of
-// such elements is all a hostile archive needs to claim.
-struct nothing {
-  template <class Archive>
-  void serialize(Archive&, const unsigned int) {}
-  bool operator<(const nothing&) const { return false; }
-};
-
-struct two_raw {
-  counted* a = nullptr;
-  counted* b = nullptr;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & a & b;
-  }
-};
-struct two_unique {
-  std::unique_ptr<counted> a;
-  std::unique_ptr<counted> b;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & a & b;
-  }
-};
-struct unique_and_shared {
-  std::unique_ptr<counted> a;
-  std::shared_ptr<counted> b;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & a & b;
-  }
-};
-struct value_and_pointer {
-  counted value;
-  counted* pointer = nullptr;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & value & pointer;
-  }
-};
-struct value_and_shared {
-  counted value;
-  std::shared_ptr<counted> pointer;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int) {
-    ar & value & pointer;
-  }
-};
-
-// The same object as two owners that cannot share, or a member as an owned heap object.
-}  // namespace
-
-QUARN_CLASS_IMPLEMENTATION(nothing, quarn::serialization::object_serializable)
-
-namespace {
-
 TEST(Hostile, CountsOfElementsWithoutData) {
   const std::string huge = "1152921504606846976";
   std::set<nothing> set;
@@ -283,24 +225,25 @@ TEST(Hostile, CountsOfElementsWithoutData) {
   EXPECT_EQ(loaded.size(), many.size());
 }
 
+// The same object as two owners that cannot share, or a member as an owned heap object.
 TEST(Hostile, OwnershipThatCannotBe) {
   counted target;
   const int before = counted::alive;
-  const std::string two_pointers = save_text(two_raw{&target, &target});
+  const std::string two_pointers = save_text(both<counted*, counted*>{&target, &target});
   {
-    two_unique u;
-    EXPECT_EQ(load_error(two_pointers, u), archive_exception::ex_pointer_conflict);
+    both<std::unique_ptr<counted>, std::unique_ptr<counted>> two_unique;
+    EXPECT_EQ(load_error(two_pointers, two_unique), archive_exception::ex_pointer_conflict);
   }
   {
-    unique_and_shared us;
-    EXPECT_EQ(load_error(two_pointers, us), archive_exception::ex_pointer_conflict);
+    both<std::unique_ptr<counted>, std::shared_ptr<counted>> unique_and_shared;
+    EXPECT_EQ(load_error(two_pointers, unique_and_shared), archive_exception::ex_pointer_conflict);
   }
   EXPECT_EQ(counted::alive, before);
-  value_and_pointer saved;
-  saved.pointer = &saved.value;
-  value_and_shared loaded;
-  EXPECT_EQ(load_error(save_text(saved), loaded), archive_exception::ex_pointer_conflict);
-  EXPECT_EQ(loaded.pointer, nullptr);
+  both<counted, counted*> value_and_pointer;
+  value_and_pointer.second = &value_and_pointer.first;
+  both<counted, std::shared_ptr<counted>> value_and_shared;
+  EXPECT_EQ(load_error(save_text(value_and_pointer), value_and_shared), archive_exception::ex_pointer_conflict);
+  EXPECT_EQ(value_and_shared.second, nullptr);
 }
 
 struct chain {
