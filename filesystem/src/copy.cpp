@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* copy_text = "quarn::filesystem::copy";
 
-bool failed(const error_code* ec) { return ec && ec->failed(); }
 
 file_state target_state(const path& to, unsigned options, error_code* ec) {
   return (options & copy_skip_symlinks) ? symlink_status(to, ec) : status(to, ec);

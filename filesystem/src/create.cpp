@@ -2,6 +2,7 @@
 #include <quarn/filesystem/operations.hpp>
 
 #include "error_handling.hpp"
+#include "path_access.hpp"
 
 #include <memory>
 #include <sys/stat.h>
@@ -15,10 +16,8 @@ namespace detail {
 namespace {
 
 bool is_dot_or_empty_element(const path& element) {
-  return element.empty() || element.native() == "." || element.native() == "..";
+  return element.empty() || is_dot_or_dot_dot(element.native());
 }
-
-bool failed(const error_code* ec) { return ec && ec->failed(); }
 
 }  // namespace
 

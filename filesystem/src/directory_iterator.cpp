@@ -2,6 +2,7 @@
 // refresh.
 #include "directory_access.hpp"
 #include "error_handling.hpp"
+#include "path_access.hpp"
 #include "posix_files.hpp"
 
 #include <cstdlib>
@@ -44,10 +45,6 @@ void kinds_from_type(unsigned char type, file_state& status, file_state& symlink
       return;
   }
   status = symlink_status = file_state(kind);
-}
-
-bool is_dot_or_dot_dot(const char* name) {
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
 // Reads the next entry other than "." and "..". At the end the stream is closed and the

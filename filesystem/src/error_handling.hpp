@@ -16,6 +16,9 @@ inline system::error_code generic_code(int value) noexcept {
   return system::error_code(value, system::generic_category());
 }
 
+// Whether the caller's code, if any, holds a failure.
+inline bool failed(const system::error_code* ec) noexcept { return ec && ec->failed(); }
+
 // Operations clear the caller's code on entry.
 inline void clear_error(system::error_code* ec) noexcept {
   if (ec) ec->clear();

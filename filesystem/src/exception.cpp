@@ -5,7 +5,19 @@
 namespace quarn {
 namespace filesystem {
 
+// The text is composed once, when the record is made: copies share the record and may be read
+// from several threads at once. If composing it fails, `what()` falls back to the
+// system_error text.
 struct filesystem_error::record {
+  record(const path& first, const path& second, const char* base) : path1(first), path2(second) {
+    try {
+      what = base;
+      if (!path1.empty()) what += ": \"" + path1.string() + "\"";
+      if (!path2.empty()) what += ", \"" + path2.string() + "\"";
+    } catch (...) {
+      what.clear();
+    }
+  }
   path path1;
   path path2;
   std::string what;
@@ -18,19 +30,19 @@ filesystem_error::filesystem_error(const std::string& what, system::error_code e
     : system::system_error(ec, what) {}
 
 filesystem_error::filesystem_error(const char* what, const path& path1, system::error_code ec)
-    : system::system_error(ec, what), record_(std::make_shared<record>(record{path1, path(), {}})) {}
+    : system::system_error(ec, what), record_(std::make_shared<record>(path1, path(), system_error::what())) {}
 
 filesystem_error::filesystem_error(const std::string& what, const path& path1,
                                    system::error_code ec)
-    : system::system_error(ec, what), record_(std::make_shared<record>(record{path1, path(), {}})) {}
+    : system::system_error(ec, what), record_(std::make_shared<record>(path1, path(), system_error::what())) {}
 
 filesystem_error::filesystem_error(const char* what, const path& path1, const path& path2,
                                    system::error_code ec)
-    : system::system_error(ec, what), record_(std::make_shared<record>(record{path1, path2, {}})) {}
+    : system::system_error(ec, what), record_(std::make_shared<record>(path1, path2, system_error::what())) {}
 
 filesystem_error::filesystem_error(const std::string& what, const path& path1, const path& path2,
                                    system::error_code ec)
-    : system::system_error(ec, what), record_(std::make_shared<record>(record{path1, path2, {}})) {}
+    : system::system_error(ec, what), record_(std::make_shared<record>(path1, path2, system_error::what())) {}
 
 filesystem_error::filesystem_error(const filesystem_error& other) noexcept = default;
 filesystem_error& filesystem_error::operator=(const filesystem_error& other) noexcept = default;
@@ -45,18 +57,7 @@ const path& filesystem_error::path2() const noexcept {
 }
 
 const char* filesystem_error::what() const noexcept {
-  if (!record_) return system::system_error::what();
-  if (record_->what.empty()) {
-    try {
-      std::string text = system::system_error::what();
-      if (!record_->path1.empty()) text += ": \"" + record_->path1.string() + "\"";
-      if (!record_->path2.empty()) text += ", \"" + record_->path2.string() + "\"";
-      record_->what = std::move(text);
-    } catch (...) {
-      record_->what.clear();
-      return system::system_error::what();
-    }
-  }
+  if (!record_ || record_->what.empty()) return system::system_error::what();
   return record_->what.c_str();
 }
 

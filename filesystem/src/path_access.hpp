@@ -4,9 +4,14 @@
 
 #include <quarn/filesystem/path.hpp>
 
+#include <string_view>
+
 namespace quarn {
 namespace filesystem {
 namespace detail {
+
+// The two names a directory lists for itself and its parent.
+inline bool is_dot_or_dot_dot(std::string_view name) noexcept { return name == "." || name == ".."; }
 
 struct path_access {
   static std::string& str(path& p) noexcept { return p.pathname_; }

@@ -65,7 +65,6 @@ size_type filename_start(const std::string& s, const root_parts& root) noexcept 
   return pos;
 }
 
-bool is_dot_or_dot_dot(std::string_view name) noexcept { return name == "." || name == ".."; }
 
 size_type extension_v3_size(std::string_view name) noexcept {
   if (is_dot_or_dot_dot(name)) return 0;

@@ -1,4 +1,6 @@
 // Checks of single names against the naming rules of other systems.
+#include "path_access.hpp"
+
 #include <quarn/filesystem/path.hpp>
 
 #include <algorithm>
@@ -8,10 +10,11 @@ namespace filesystem {
 
 namespace {
 
+using detail::is_dot_or_dot_dot;
+
 constexpr const char* posix_characters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-";
 
-bool is_dot_or_dot_dot(const std::string& name) { return name == "." || name == ".."; }
 
 bool is_windows_invalid(char c) {
   const auto byte = static_cast<unsigned char>(c);

@@ -65,7 +65,7 @@ path temp_directory_path(error_code* ec) {
     return p;
   }
   const file_state state = status(p, ec);
-  if (ec && ec->failed()) return path();
+  if (failed(ec)) return path();
   if (!is_directory(state)) emit_error(ENOTDIR, p, ec, what);
   return p;
 }

@@ -38,9 +38,8 @@ int fill_from_getrandom(void* buffer, std::size_t size) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t filled = 0;
   while (filled < size) {
-    const ssize_t n = ::getrandom(bytes + filled, size - filled, 0);
+    const ssize_t n = retry_on_eintr([&] { return ::getrandom(bytes + filled, size - filled, 0); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       if (errno == ENOSYS && filled == 0) {
         current_filler.store(&fill_from_device, std::memory_order_relaxed);
         return fill_from_device(buffer, size);

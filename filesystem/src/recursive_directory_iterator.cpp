@@ -136,7 +136,7 @@ void recursive_directory_iterator_construct(recursive_directory_iterator& it, co
   clear_error(ec);
   directory_iterator first;
   directory_iterator_construct(first, p, opts, nullptr, ec);
-  if ((ec && ec->failed()) || at_end(first)) return;
+  if (failed(ec) || at_end(first)) return;
   recursive_state* state = ec ? new (std::nothrow) recursive_state : new recursive_state;
   if (state == nullptr) {
     *ec = generic_code(ENOMEM);

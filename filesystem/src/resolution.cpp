@@ -34,7 +34,6 @@ std::vector<path> elements_v4(const path& p) {
   return elements;
 }
 
-bool failed(const error_code* ec) { return ec && ec->failed(); }
 
 path absolute(const path& p, const path& base, bool v3, error_code* ec) {
   clear_error(ec);

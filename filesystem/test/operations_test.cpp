@@ -413,6 +413,23 @@ TEST(FilesystemError, TextsPathsAndSharedCopies) {
   EXPECT_EQ(copy.code(), code);
 }
 
+// Copies share one record, so its text is composed before any copy can be read, never by a
+// reader: threads reading their own copies at once all see the whole text.
+TEST(FilesystemError, CopiesReadFromSeveralThreads) {
+  const fs::filesystem_error original("op", "a", "b", error_code(ENOENT, quarn::system::system_category()));
+  const std::string expected = "op: " + system_text(ENOENT) + ": \"a\", \"b\"";
+  std::vector<std::thread> readers;
+  std::vector<std::string> seen(4);
+  for (std::string& text : seen) {
+    readers.emplace_back([&original, &text] {
+      const fs::filesystem_error copy = original;
+      text = copy.what();
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  for (const std::string& text : seen) EXPECT_EQ(text, expected);
+}
+
 TEST(StandardConversion, IsExportedByTheLibraryAndWorks) {
   void* library = ::dlopen("libquarn_filesystem.so.1", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
