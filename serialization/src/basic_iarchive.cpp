@@ -67,9 +67,10 @@ class basic_iarchive_impl {
   void reset_object_address(const void* moved_to, const void* moved_from);
   std::size_t object_count() const noexcept { return objects_.size(); }
   void relocate_objects(std::size_t since, const void* from, std::size_t size, const void* to);
-  void register_serializer(const basic_iserializer& iser) {
+  std::size_t register_serializer(const basic_iserializer& iser) {
     const std::size_t id = find_or_insert(iser);
     classes_by_id_[id].pointer_serializer = iser.pointer_serializer();
+    return id;
   }
   void delete_created_pointers();
 
@@ -188,8 +189,7 @@ void basic_iarchive_impl::load_object(basic_iarchive& ar, void* t, const basic_i
     iser.read_object_data(ar, t, pending_.version);
     return;
   }
-  const std::size_t class_id = find_or_insert(iser);
-  classes_by_id_[class_id].pointer_serializer = iser.pointer_serializer();
+  const std::size_t class_id = register_serializer(iser);
   read_class_preamble(ar, class_id);
 
   const load_guard guard(*this, false);

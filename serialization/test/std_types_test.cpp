@@ -28,10 +28,16 @@ namespace {
 using quarn_test::load_text;
 using quarn_test::save_text;
 
+// Loads what `value` saves into a fresh object, and into one that already holds `value`: a
+// load replaces what was there rather than adding to it.
 template <class T>
 T round_trip(const T& value) {
+  const std::string text = save_text(value);
+  T refilled = value;
+  load_text(text, refilled);
+  EXPECT_EQ(refilled, value);
   T loaded{};
-  load_text(save_text(value), loaded);
+  load_text(text, loaded);
   return loaded;
 }
 

@@ -41,6 +41,11 @@ class QUARN_SERIALIZATION_DECL text_oarchive_impl : public basic_text_oprimitive
  protected:
   text_oarchive_impl(std::ostream& os, unsigned int flags);
   ~text_oarchive_impl() = default;
+
+ private:
+  // A string: its length, a separator, then its characters as raw bytes.
+  template <class Char>
+  void save_characters(const Char* s, std::size_t length);
 };
 
 class QUARN_SERIALIZATION_DECL text_oarchive : public text_oarchive_impl<text_oarchive> {

@@ -13,14 +13,9 @@ void save(Archive& ar, const std::deque<T, Allocator>& d, const unsigned int) {
   detail::save_collection(ar, d);
 }
 
-// push_back never moves the elements already in a deque.
 template <class Archive, class T, class Allocator>
 void load(Archive& ar, std::deque<T, Allocator>& d, const unsigned int) {
-  d.clear();
-  detail::load_by_insertion(ar, d, [](auto& c, T&& element) -> const T& {
-    c.push_back(std::move(element));
-    return c.back();
-  });
+  detail::load_by_push_back(ar, d);
 }
 
 }  // namespace serialization

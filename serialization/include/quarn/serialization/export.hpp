@@ -44,7 +44,7 @@ struct pointer_serializers_of {
 template <class T>
 struct export_initializer {
   const export_initializer& export_guid() const {
-    serialization::singleton<serialization::extended_type_info_typeid<T>>::get_const_instance();
+    serialization::descriptor_of<T>();
     instantiate_ptr_serialization(static_cast<T*>(nullptr), 0, adl_tag());
     return *this;
   }

@@ -77,6 +77,12 @@ class extended_type_info_typeid : public typeid_system::extended_type_info_typei
   void delete_instance(void* p) const override { access::destroy(static_cast<T*>(p)); }
 };
 
+// T's descriptor in the typeid system.
+template <class T>
+const extended_type_info& descriptor_of() {
+  return singleton<extended_type_info_typeid<T>>::get_const_instance();
+}
+
 }  // namespace serialization
 }  // namespace quarn
 

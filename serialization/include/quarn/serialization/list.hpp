@@ -15,11 +15,7 @@ void save(Archive& ar, const std::list<T, Allocator>& l, const unsigned int) {
 
 template <class Archive, class T, class Allocator>
 void load(Archive& ar, std::list<T, Allocator>& l, const unsigned int) {
-  l.clear();
-  detail::load_by_insertion(ar, l, [](auto& c, T&& element) -> const T& {
-    c.push_back(std::move(element));
-    return c.back();
-  });
+  detail::load_by_push_back(ar, l);
 }
 
 }  // namespace serialization

@@ -9,27 +9,13 @@
 
 namespace quarn {
 namespace serialization {
-namespace detail {
-
-template <class Archive, class Map>
-void load_map(Archive& ar, Map& m) {
-  m.clear();
-  auto hint = m.begin();
-  load_by_insertion(ar, m, [&hint](Map& c, typename Map::value_type&& element) -> const typename Map::value_type& {
-    hint = c.insert(hint, std::move(element));
-    return *hint++;
-  });
-}
-
-}  // namespace detail
-
 template <class Archive, class K, class T, class Compare, class Allocator>
 void save(Archive& ar, const std::map<K, T, Compare, Allocator>& m, const unsigned int) {
   detail::save_collection(ar, m);
 }
 template <class Archive, class K, class T, class Compare, class Allocator>
 void load(Archive& ar, std::map<K, T, Compare, Allocator>& m, const unsigned int) {
-  detail::load_map(ar, m);
+  detail::load_ordered(ar, m);
 }
 
 template <class Archive, class K, class T, class Compare, class Allocator>
@@ -38,7 +24,7 @@ void save(Archive& ar, const std::multimap<K, T, Compare, Allocator>& m, const u
 }
 template <class Archive, class K, class T, class Compare, class Allocator>
 void load(Archive& ar, std::multimap<K, T, Compare, Allocator>& m, const unsigned int) {
-  detail::load_map(ar, m);
+  detail::load_ordered(ar, m);
 }
 
 }  // namespace serialization

@@ -8,27 +8,13 @@
 
 namespace quarn {
 namespace serialization {
-namespace detail {
-
-template <class Archive, class Set>
-void load_set(Archive& ar, Set& s) {
-  s.clear();
-  auto hint = s.begin();
-  load_by_insertion(ar, s, [&hint](Set& c, typename Set::value_type&& element) -> const typename Set::value_type& {
-    hint = c.insert(hint, std::move(element));
-    return *hint++;
-  });
-}
-
-}  // namespace detail
-
 template <class Archive, class K, class Compare, class Allocator>
 void save(Archive& ar, const std::set<K, Compare, Allocator>& s, const unsigned int) {
   detail::save_collection(ar, s);
 }
 template <class Archive, class K, class Compare, class Allocator>
 void load(Archive& ar, std::set<K, Compare, Allocator>& s, const unsigned int) {
-  detail::load_set(ar, s);
+  detail::load_ordered(ar, s);
 }
 
 template <class Archive, class K, class Compare, class Allocator>
@@ -37,7 +23,7 @@ void save(Archive& ar, const std::multiset<K, Compare, Allocator>& s, const unsi
 }
 template <class Archive, class K, class Compare, class Allocator>
 void load(Archive& ar, std::multiset<K, Compare, Allocator>& s, const unsigned int) {
-  detail::load_set(ar, s);
+  detail::load_ordered(ar, s);
 }
 
 }  // namespace serialization

@@ -9,30 +9,13 @@
 
 namespace quarn {
 namespace serialization {
-namespace detail {
-
-template <class Archive, class Map>
-void load_unordered(Archive& ar, Map& m) {
-  m.clear();
-  load_by_insertion(ar, m, [](Map& c, typename Map::value_type&& element) -> const typename Map::value_type& {
-    return *c.insert(std::move(element));
-  });
-}
-
-}  // namespace detail
-
 template <class Archive, class K, class T, class H, class E, class A>
 void save(Archive& ar, const std::unordered_map<K, T, H, E, A>& m, const unsigned int) {
   detail::save_collection(ar, m);
 }
 template <class Archive, class K, class T, class H, class E, class A>
 void load(Archive& ar, std::unordered_map<K, T, H, E, A>& m, const unsigned int) {
-  using map_type = std::unordered_map<K, T, H, E, A>;
-  m.clear();
-  detail::load_by_insertion(ar, m, [](map_type& c, typename map_type::value_type&& element)
-                                       -> const typename map_type::value_type& {
-    return *c.insert(std::move(element)).first;
-  });
+  detail::load_unordered(ar, m);
 }
 
 template <class Archive, class K, class T, class H, class E, class A>

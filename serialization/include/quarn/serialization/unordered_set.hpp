@@ -15,11 +15,7 @@ void save(Archive& ar, const std::unordered_set<K, H, E, A>& s, const unsigned i
 }
 template <class Archive, class K, class H, class E, class A>
 void load(Archive& ar, std::unordered_set<K, H, E, A>& s, const unsigned int) {
-  using set_type = std::unordered_set<K, H, E, A>;
-  s.clear();
-  detail::load_by_insertion(ar, s, [](set_type& c, K&& element) -> const K& {
-    return *c.insert(std::move(element)).first;
-  });
+  detail::load_unordered(ar, s);
 }
 
 template <class Archive, class K, class H, class E, class A>
@@ -28,11 +24,7 @@ void save(Archive& ar, const std::unordered_multiset<K, H, E, A>& s, const unsig
 }
 template <class Archive, class K, class H, class E, class A>
 void load(Archive& ar, std::unordered_multiset<K, H, E, A>& s, const unsigned int) {
-  using set_type = std::unordered_multiset<K, H, E, A>;
-  s.clear();
-  detail::load_by_insertion(ar, s, [](set_type& c, K&& element) -> const K& {
-    return *c.insert(std::move(element));
-  });
+  detail::load_unordered(ar, s);
 }
 
 }  // namespace serialization

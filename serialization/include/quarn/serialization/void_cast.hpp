@@ -69,8 +69,7 @@ template <class Derived, class Base>
 class void_caster_primitive : public void_caster {
  public:
   void_caster_primitive()
-      : void_caster(&singleton<extended_type_info_typeid<Derived>>::get_const_instance(),
-                    &singleton<extended_type_info_typeid<Base>>::get_const_instance(),
+      : void_caster(&descriptor_of<Derived>(), &descriptor_of<Base>(),
                     base_offset<Derived, Base>()) {
     recursive_register();
   }
@@ -91,8 +90,7 @@ template <class Derived, class Base>
 class void_caster_virtual_base : public void_caster {
  public:
   void_caster_virtual_base()
-      : void_caster(&singleton<extended_type_info_typeid<Derived>>::get_const_instance(),
-                    &singleton<extended_type_info_typeid<Base>>::get_const_instance()) {
+      : void_caster(&descriptor_of<Derived>(), &descriptor_of<Base>()) {
     recursive_register(true);
   }
   ~void_caster_virtual_base() override { recursive_unregister(); }

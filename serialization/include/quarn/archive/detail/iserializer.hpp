@@ -92,8 +92,7 @@ class pointer_iserializer : public basic_pointer_iserializer {
         serialization::access::deallocate<T>(x);
         throw;
       }
-      auto& created = ar.get_helper_collection().find_helper<serialization::detail::created_objects>(
-          serialization::detail::created_objects::key);
+      auto& created = serialization::detail::created_objects_of(ar);
       try {
         created.add(x, &serialization::detail::created_objects::make_owner<T>,
                     &serialization::detail::created_objects::destroy<T>);

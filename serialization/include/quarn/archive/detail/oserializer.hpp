@@ -31,10 +31,7 @@ void save_construct_data(Archive&, const T*, const unsigned int) {}
 namespace archive {
 namespace detail {
 
-template <class T>
-const serialization::extended_type_info& descriptor_of() {
-  return serialization::singleton<serialization::extended_type_info_typeid<T>>::get_const_instance();
-}
+using serialization::descriptor_of;
 
 template <class Archive, class T>
 class oserializer : public basic_oserializer {

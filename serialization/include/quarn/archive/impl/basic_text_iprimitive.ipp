@@ -16,6 +16,12 @@ namespace detail {
 
 inline bool is_text_space(long c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Whether `c`, as a stream buffer returns it, is whitespace (and not the end of the stream).
+template <class Traits>
+bool is_space_read(typename Traits::int_type c) noexcept {
+  return !Traits::eq_int_type(c, Traits::eof()) && is_text_space(static_cast<long>(Traits::to_char_type(c)));
+}
+
 [[noreturn]] inline void input_error() {
   throw archive_exception(archive_exception::ex_input_stream_error);
 }
@@ -66,9 +72,7 @@ std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t c
   auto* buffer = is.rdbuf();
   if (is.fail() || buffer == nullptr) detail::input_error();
   auto c = buffer->sgetc();
-  while (!traits::eq_int_type(c, traits::eof()) && detail::is_text_space(traits::to_int_type(traits::to_char_type(c)))) {
-    c = buffer->snextc();
-  }
+  while (detail::is_space_read<traits>(c)) c = buffer->snextc();
   std::size_t length = 0;
   while (!traits::eq_int_type(c, traits::eof())) {
     const long code = static_cast<long>(traits::to_char_type(c));
@@ -160,9 +164,7 @@ void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t coun
   if (is.fail() || buffer == nullptr) detail::input_error();
   auto next_value = [buffer]() -> unsigned int {
     auto c = buffer->sbumpc();
-    while (!traits::eq_int_type(c, traits::eof()) && detail::is_text_space(static_cast<long>(traits::to_char_type(c)))) {
-      c = buffer->sbumpc();
-    }
+    while (detail::is_space_read<traits>(c)) c = buffer->sbumpc();
     if (traits::eq_int_type(c, traits::eof())) detail::input_error();
     const long code = static_cast<long>(traits::to_char_type(c));
     const int value = code < 0 || code > 127 ? -1 : detail::base64_value(static_cast<int>(code));

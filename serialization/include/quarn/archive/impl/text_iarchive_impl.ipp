@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace quarn {
 namespace archive {
@@ -15,6 +16,33 @@ namespace detail {
 
 // A count read from the archive sizes memory only as far as data has actually arrived.
 constexpr std::size_t string_chunk = 1 << 16;
+
+// A string is its length, a separator, then its characters as raw bytes.
+template <class Char, class Archive>
+void load_c_string(Archive& ar, Char* s, std::size_t capacity) {
+  std::size_t size = 0;
+  ar.load(size);
+  if (size >= capacity) throw archive_exception(archive_exception::ex_array_size_too_short);
+  ar.skip_separator();
+  ar.read_characters(reinterpret_cast<char*>(s), size * sizeof(Char));
+  s[size] = Char();
+}
+
+template <class Char, class Archive>
+void load_string(Archive& ar, std::basic_string<Char>& s) {
+  std::size_t size = 0;
+  ar.load(size);
+  if (size > std::numeric_limits<std::size_t>::max() / sizeof(Char)) {
+    throw archive_exception(archive_exception::ex_input_stream_error);
+  }
+  ar.skip_separator();
+  s.clear();
+  while (s.size() < size) {
+    const std::size_t old_size = s.size();
+    s.resize(old_size + std::min(size - old_size, string_chunk / sizeof(Char)));
+    ar.read_characters(reinterpret_cast<char*>(&s[old_size]), (s.size() - old_size) * sizeof(Char));
+  }
+}
 
 }  // namespace detail
 
@@ -47,49 +75,22 @@ void text_iarchive_impl<Archive>::load_characters(char* s, std::size_t size) {
 
 template <class Archive>
 void text_iarchive_impl<Archive>::load(char* s, std::size_t capacity) {
-  std::size_t size = 0;
-  load(size);
-  if (size >= capacity) throw archive_exception(archive_exception::ex_array_size_too_short);
-  load_characters(s, size);
+  detail::load_c_string(*this, s, capacity);
 }
 
 template <class Archive>
 void text_iarchive_impl<Archive>::load(wchar_t* ws, std::size_t capacity) {
-  std::size_t size = 0;
-  load(size);
-  if (size >= capacity) throw archive_exception(archive_exception::ex_array_size_too_short);
-  this->skip_separator();
-  this->read_characters(reinterpret_cast<char*>(ws), size * sizeof(wchar_t));
-  ws[size] = L'\0';
+  detail::load_c_string(*this, ws, capacity);
 }
 
 template <class Archive>
 void text_iarchive_impl<Archive>::load(std::string& s) {
-  std::size_t size = 0;
-  load(size);
-  this->skip_separator();
-  s.clear();
-  while (s.size() < size) {
-    const std::size_t old_size = s.size();
-    s.resize(old_size + std::min(size - old_size, detail::string_chunk));
-    this->read_characters(&s[old_size], s.size() - old_size);
-  }
+  detail::load_string(*this, s);
 }
 
 template <class Archive>
 void text_iarchive_impl<Archive>::load(std::wstring& ws) {
-  std::size_t size = 0;
-  load(size);
-  if (size > std::numeric_limits<std::size_t>::max() / sizeof(wchar_t)) {
-    throw archive_exception(archive_exception::ex_input_stream_error);
-  }
-  this->skip_separator();
-  ws.clear();
-  while (ws.size() < size) {
-    const std::size_t old_size = ws.size();
-    ws.resize(old_size + std::min(size - old_size, detail::string_chunk / sizeof(wchar_t)));
-    this->read_characters(reinterpret_cast<char*>(&ws[old_size]), (ws.size() - old_size) * sizeof(wchar_t));
-  }
+  detail::load_string(*this, ws);
 }
 
 }  // namespace archive

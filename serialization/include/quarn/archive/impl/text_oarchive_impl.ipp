@@ -27,37 +27,32 @@ void text_oarchive_impl<Archive>::save(const serialization::item_version_type& t
 }
 
 template <class Archive>
-void text_oarchive_impl<Archive>::save(const char* s) {
-  const std::size_t length = std::strlen(s);
+template <class Char>
+void text_oarchive_impl<Archive>::save_characters(const Char* s, std::size_t length) {
   save(length);
   this->newtoken();
   this->check_stream();
-  os.write(s, static_cast<std::streamsize>(length));
+  os.write(reinterpret_cast<const char*>(s), static_cast<std::streamsize>(length * sizeof(Char)));
+}
+
+template <class Archive>
+void text_oarchive_impl<Archive>::save(const char* s) {
+  save_characters(s, std::strlen(s));
 }
 
 template <class Archive>
 void text_oarchive_impl<Archive>::save(const std::string& s) {
-  save(s.size());
-  this->newtoken();
-  this->check_stream();
-  os.write(s.data(), static_cast<std::streamsize>(s.size()));
+  save_characters(s.data(), s.size());
 }
 
 template <class Archive>
 void text_oarchive_impl<Archive>::save(const wchar_t* ws) {
-  const std::size_t length = std::wcslen(ws);
-  save(length);
-  this->newtoken();
-  this->check_stream();
-  os.write(reinterpret_cast<const char*>(ws), static_cast<std::streamsize>(length * sizeof(wchar_t)));
+  save_characters(ws, std::wcslen(ws));
 }
 
 template <class Archive>
 void text_oarchive_impl<Archive>::save(const std::wstring& ws) {
-  save(ws.size());
-  this->newtoken();
-  this->check_stream();
-  os.write(reinterpret_cast<const char*>(ws.data()), static_cast<std::streamsize>(ws.size() * sizeof(wchar_t)));
+  save_characters(ws.data(), ws.size());
 }
 
 template <class Archive>

@@ -94,11 +94,12 @@ std::size_t load_collection_count(Archive& ar) {
 }
 
 // For containers whose elements stay where they are inserted (list, deque, the associative
-// ones): each element is loaded on the side, inserted, and its new address told to the
-// archive so that pointers to it, or into it, find it.
+// ones): the container is emptied, then each element is loaded on the side, inserted, and its
+// new address told to the archive so that pointers to it, or into it, find it.
 template <class Archive, class Container, class Insert>
 void load_by_insertion(Archive& ar, Container& c, Insert insert) {
   using value_type = typename Container::value_type;
+  c.clear();
   const std::size_t count = load_collection_count(ar);
   element_loader<Archive> load_element(ar);
   for (std::size_t i = 0; i < count; ++i) {
@@ -107,6 +108,42 @@ void load_by_insertion(Archive& ar, Container& c, Insert insert) {
     const value_type& inserted = insert(c, std::move(element));
     ar.reset_object_address(&inserted, &element);
   }
+}
+
+// list and deque: push_back never moves the elements already there.
+template <class Archive, class Sequence>
+void load_by_push_back(Archive& ar, Sequence& s) {
+  using value_type = typename Sequence::value_type;
+  load_by_insertion(ar, s, [](Sequence& c, value_type&& element) -> const value_type& {
+    c.push_back(std::move(element));
+    return c.back();
+  });
+}
+
+// set, multiset, map, multimap: the elements were saved in order, so each goes in after the
+// one before, at the end (the end iterator survives the clearing).
+template <class Archive, class Ordered>
+void load_ordered(Archive& ar, Ordered& o) {
+  using value_type = typename Ordered::value_type;
+  auto hint = o.end();
+  load_by_insertion(ar, o, [&hint](Ordered& c, value_type&& element) -> const value_type& {
+    hint = c.insert(hint, std::move(element));
+    return *hint++;
+  });
+}
+
+// The unordered containers, with unique keys (insert gives an iterator and a flag) or not.
+template <class Archive, class Unordered>
+void load_unordered(Archive& ar, Unordered& u) {
+  using value_type = typename Unordered::value_type;
+  load_by_insertion(ar, u, [](Unordered& c, value_type&& element) -> const value_type& {
+    const auto inserted = c.insert(std::move(element));
+    if constexpr (std::is_same<std::decay_t<decltype(inserted)>, typename Unordered::iterator>::value) {
+      return *inserted;
+    } else {
+      return *inserted.first;
+    }
+  });
 }
 
 }  // namespace detail

@@ -90,6 +90,12 @@ class created_objects {
   std::unordered_map<void*, entry> objects_;
 };
 
+// The archive's record of the objects it created.
+template <class Archive>
+created_objects& created_objects_of(Archive& ar) {
+  return ar.get_helper_collection().template find_helper<created_objects>(created_objects::key);
+}
+
 }  // namespace detail
 }  // namespace serialization
 }  // namespace quarn

@@ -28,10 +28,6 @@ struct tracking_level<std::unique_ptr<T, D>> : std::integral_constant<int, track
 
 namespace detail {
 
-template <class Archive>
-created_objects& created_objects_of(Archive& ar) {
-  return ar.get_helper_collection().template find_helper<created_objects>(created_objects::key);
-}
 
 }  // namespace detail
 }  // namespace serialization
