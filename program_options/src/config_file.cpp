@@ -1,4 +1,6 @@
 // The configuration-file syntax, one line at a time.
+#include "ascii_text.hpp"
+
 #include <quarn/program_options/detail/config_file.hpp>
 #include <quarn/program_options/detail/convert.hpp>
 #include <quarn/program_options/errors.hpp>
@@ -18,9 +20,6 @@ std::string trim_ws(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 struct null_deleter {
   void operator()(const void*) const noexcept {}

@@ -1,3 +1,5 @@
+#include "ascii_text.hpp"
+
 #include <quarn/program_options/cmdline.hpp>
 #include <quarn/program_options/options_description.hpp>
 #include <quarn/throw_exception.hpp>
@@ -9,17 +11,8 @@ namespace program_options {
 
 namespace {
 
-// Case folding that does not depend on the locale: option names are ASCII by convention.
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-bool starts_with(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
+using detail::ascii_lower;
+using detail::starts_with;
 
 const std::string empty_string;
 

@@ -1,4 +1,6 @@
 // Configuration files and the environment as sources of options, and the wide parse result.
+#include "ascii_text.hpp"
+
 #include <quarn/program_options/detail/config_file.hpp>
 #include <quarn/program_options/detail/convert.hpp>
 #include <quarn/program_options/errors.hpp>
@@ -32,12 +34,8 @@ class prefix_name_mapper {
   explicit prefix_name_mapper(const std::string& prefix) : prefix(prefix) {}
 
   std::string operator()(const std::string& name) const {
-    if (name.compare(0, prefix.size(), prefix) != 0) return std::string();
-    std::string result = name.substr(prefix.size());
-    for (char& c : result) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
+    if (!detail::starts_with(name, prefix)) return std::string();
+    return detail::ascii_lower(name.substr(prefix.size()));
   }
 
  private:

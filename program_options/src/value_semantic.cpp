@@ -1,3 +1,5 @@
+#include "ascii_text.hpp"
+
 #include <quarn/program_options/detail/convert.hpp>
 #include <quarn/program_options/value_semantic.hpp>
 #include <quarn/throw_exception.hpp>
@@ -15,13 +17,7 @@ template class typed_value<bool, char>;
 
 namespace {
 
-template <class charT>
-std::basic_string<charT> ascii_lower(std::basic_string<charT> text) {
-  for (charT& c : text) {
-    if (c >= charT('A') && c <= charT('Z')) c = static_cast<charT>(c - charT('A') + charT('a'));
-  }
-  return text;
-}
+using detail::ascii_lower;
 
 // The bool reading of a lower-cased token: 1 true, 0 false, -1 neither.
 template <class charT>

@@ -86,7 +86,7 @@ template <class T>
 bool parse_number(const std::string& text, T& out) {
   const char* first = text.data();
   const char* const last = first + text.size();
-  if (last - first > 1 && *first == '+' && first[1] != '-' && first[1] != '+') ++first;
+  if (last - first > 1 && *first == '+' && first[1] != '-') ++first;
   std::from_chars_result r;
   if constexpr (std::is_integral_v<T>) {
     r = std::from_chars(first, last, out);
