@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "binary_format.hpp"
+#include "log_approximations.hpp"
 #include "power_of_five_table.hpp"
 #include "wide_integer.hpp"
 
@@ -47,9 +48,8 @@ scaled_product scale_by_power_of_ten(std::int64_t q, std::uint64_t w, bool want_
     if (low < carry) ++high;
   }
   const int upper_bit = static_cast<int>(high >> 63);
-  // (217706 × q) >> 16 is floor(q × log2(10)) for |q| ≤ 1650.
   const std::int32_t power2 =
-      static_cast<std::int32_t>(((217706 * q) >> 16) + 63 + upper_bit - lz + format::exponent_bias);
+      floor_log2_pow10(static_cast<int>(q)) + 63 + upper_bit - lz + format::exponent_bias;
   return {high, low, upper_bit, power2};
 }
 

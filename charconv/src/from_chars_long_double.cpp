@@ -1,5 +1,6 @@
 // from_chars and from_chars_erange for long double: the first 38 significant digits in a
 // 128-bit integer, an exact fast path, and the system library's strtold for everything else.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,9 +8,11 @@
 #include <quarn/charconv/from_chars.hpp>
 
 #include "decimal_grammar.hpp"
+#include "digit_writer.hpp"
 #include "hex_grammar.hpp"
 #include "keep_on_error.hpp"
 #include "long_double_format.hpp"
+#include "shortest_format.hpp"
 
 namespace quarn {
 namespace charconv {
@@ -84,13 +87,9 @@ constexpr std::size_t stack_buffer_size = 1024;
 // so that strtold reads exactly the matched number whatever the C locale's decimal point is.
 from_chars_result parse_with_strtold(const char* first, const detail::decimal_number& n,
                                      long double& value) noexcept {
-  std::int64_t digit_count = 0;
-  {
-    detail::significant_digits counter(n, fallback_digits);
-    std::uint64_t chunk;
-    for (int count; (count = counter.next(chunk)) != 0;) digit_count += count;
-  }
-  const std::size_t size = static_cast<std::size_t>(digit_count) + 32;
+  // At most the matched text's length in digits, and fallback_digits plus the sticky digit.
+  const auto text_length = static_cast<std::size_t>(n.end - first);
+  const std::size_t size = std::min(text_length, static_cast<std::size_t>(fallback_digits) + 1) + 32;
   char stack_buffer[stack_buffer_size];
   char* buffer = stack_buffer;
   if (size > stack_buffer_size) {
@@ -102,21 +101,10 @@ from_chars_result parse_with_strtold(const char* first, const detail::decimal_nu
   detail::significant_digits reader(n, fallback_digits);
   std::uint64_t chunk;
   for (int count; (count = reader.next(chunk)) != 0;) {
-    for (int i = count; i-- > 0; chunk /= 10) out[i] = static_cast<char>('0' + chunk % 10);
+    detail::write_digits_backward(out + count, chunk, count);
     out += count;
   }
-  *out++ = 'e';
-  std::int64_t exponent = reader.exponent();
-  if (exponent < 0) *out++ = '-';
-  std::uint64_t magnitude =
-      exponent < 0 ? static_cast<std::uint64_t>(-exponent) : static_cast<std::uint64_t>(exponent);
-  char digits[24];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (length > 0) *out++ = digits[--length];
+  out = detail::write_exponent(out, reader.exponent(), 'e', 1);
   *out = '\0';
 
   const long double result = std::strtold(buffer, nullptr);

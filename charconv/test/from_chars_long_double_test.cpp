@@ -77,6 +77,21 @@ TEST(FromCharsLongDouble, AgreesWithStrtold) {
   }
 }
 
+// Longer than the fallback's stack buffer: the digits go through a heap buffer, and those
+// beyond what any halfway point needs collapse into one sticky digit.
+TEST(FromCharsLongDouble, VeryLongDigitStringsAgreeWithStrtold) {
+  const std::string texts[] = {"0." + std::string(3000, '0') + "1", std::string(2000, '9') + "e-2100",
+                               "1." + std::string(20000, '0') + "1e-4950", "-" + std::string(40000, '3') + "e-40000"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20) + "... (" + std::to_string(text.size()) + " characters)");
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    long double value = 7;
+    const auto r = quarn::charconv::from_chars_erange(text.data(), text.data() + text.size(), value, general);
+    EXPECT_EQ(r.ptr, text.data() + text.size());
+    EXPECT_TRUE(identical(value, expected)) << static_cast<double>(value);
+  }
+}
+
 TEST(FromCharsLongDouble, SignalingNanOnlyFromItsPayload) {
   long double value = 0;
   const char text[] = "nan(snan)";
