@@ -2,6 +2,8 @@
 #   make demo        build everything optimized and run the examples
 #   make test        sanitizer build (address, undefined) and the whole test suite
 #   make test-aarch64  cross build for 64-bit Arm, tests under qemu
+#   make test-tsan   ThreadSanitizer build and the whole test suite (not in CI)
+#   make abi-lists   rewrite the committed lists of exported symbols from the dev and aarch64 builds
 #   make test-exhaustive  every 32-bit float through to_chars and from_chars (long; not in CI)
 #   make bench       benchmarks side by side with the peer libraries, as ratios
 #   make fuzz        every libFuzzer target for FUZZ_SECONDS over its seed corpus
@@ -17,7 +19,7 @@ export CCACHE_MAXSIZE ?= 5G
 PACKAGES = cmake/ensure-packages.sh
 LISTS = cmake/packages
 
-.PHONY: demo test test-aarch64 test-exhaustive bench fuzz install clean
+.PHONY: demo test test-aarch64 test-tsan abi-lists test-exhaustive bench fuzz install clean
 
 demo:
 	@$(PACKAGES) $(LISTS)/build.txt
@@ -36,6 +38,19 @@ test-aarch64:
 	cmake --preset aarch64
 	cmake --build --preset aarch64 -j $(JOBS)
 	ctest --preset aarch64
+
+test-tsan:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
+
+abi-lists:
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt $(LISTS)/aarch64.txt
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target update-abi-lists
+	cmake --preset aarch64
+	cmake --build --preset aarch64 -j $(JOBS) --target update-abi-lists
 
 test-exhaustive:
 	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt

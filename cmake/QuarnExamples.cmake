@@ -25,7 +25,7 @@ function(quarn_add_demo_run example)
   if(arg_EXPECT_FAILURE)
     set(expect 1)
   endif()
-  set(script ${CMAKE_BINARY_DIR}/demo/run-${count}-${example}.cmake)
+  set(script ${PROJECT_BINARY_DIR}/demo/run-${count}-${example}.cmake)
   file(GENERATE OUTPUT ${script} CONTENT
 "set(env [==[${arg_ENV}]==])
 string(REPLACE \";\" \" \" shown \"${example} ${arg_ARGS}\")

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <quarn/charconv/from_chars.hpp>
+#include <quarn_test/scale.hpp>
 #include <random>
 #include <string>
 
@@ -60,7 +61,7 @@ std::string printed(const char* format, int precision, double value) {
   return buffer;
 }
 
-constexpr int bit_pattern_rounds = 100000;
+const int bit_pattern_rounds = quarn_test::scaled(100000);
 
 TEST(FromCharsOracle, DoubleBitPatterns) {
   std::mt19937_64 rng(20261216);
@@ -98,9 +99,9 @@ std::string random_decimal(std::mt19937_64& rng, int decimal_exponent) {
 }
 
 template <class T>
-void random_decimals(std::uint64_t seed, int min_exponent, int max_exponent) {
+void random_decimals(std::uint64_t seed, int min_exponent, int max_exponent, int rounds) {
   std::mt19937_64 rng(seed);
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < rounds; ++i) {
     const int range = max_exponent - min_exponent;
     int target;
     switch (rng() % 3) {
@@ -118,11 +119,16 @@ void random_decimals(std::uint64_t seed, int min_exponent, int max_exponent) {
   }
 }
 
-TEST(FromCharsOracle, DoubleRandomDecimals) { random_decimals<double>(1, -324, 308); }
-TEST(FromCharsOracle, FloatRandomDecimals) { random_decimals<float>(2, -45, 38); }
+TEST(FromCharsOracle, DoubleRandomDecimals) {
+  random_decimals<double>(1, -324, 308, quarn_test::scaled(60000));
+}
+TEST(FromCharsOracle, FloatRandomDecimals) {
+  random_decimals<float>(2, -45, 38, quarn_test::scaled(60000));
+}
+// The platform's own long double format is what this sweep checks: always full size.
 TEST(FromCharsOracle, LongDoubleRandomDecimals) {
   random_decimals<long double>(3, std::numeric_limits<long double>::min_exponent10 - 35,
-                               std::numeric_limits<long double>::max_exponent10);
+                               std::numeric_limits<long double>::max_exponent10, 60000);
 }
 
 // Exact halfway points between neighbouring values (printed exactly through long double,
@@ -131,7 +137,7 @@ template <class T, class Bits>
 void halfway_points(std::uint64_t seed) {
   static_assert(std::numeric_limits<long double>::digits > std::numeric_limits<T>::digits + 1, "");
   std::mt19937_64 rng(seed);
-  for (int i = 0; i < 25000; ++i) {
+  for (int i = 0, rounds = quarn_test::scaled(25000); i < rounds; ++i) {
     T value = random_finite<T, Bits>(rng);
     if (value < 0) value = -value;
     if (i % 4 == 0)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <quarn/charconv/to_chars.hpp>
+#include <quarn_test/scale.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,19 +115,21 @@ int random_precision(std::mt19937_64& rng) {
 
 TEST(ToCharsOracle, DoubleShortest) {
   std::mt19937_64 rng(11);
-  for (int i = 0; i < 40000; ++i) check_shortest(random_finite<double, std::uint64_t>(rng));
+  for (int i = 0, rounds = quarn_test::scaled(40000); i < rounds; ++i)
+    check_shortest(random_finite<double, std::uint64_t>(rng));
   for (int e = -1074; e < 1024; ++e) check_shortest(std::ldexp(1.0, e));  // asymmetric intervals
 }
 
 TEST(ToCharsOracle, FloatShortest) {
   std::mt19937_64 rng(12);
-  for (int i = 0; i < 100000; ++i) check_shortest(random_finite<float, std::uint32_t>(rng));
+  for (int i = 0, rounds = quarn_test::scaled(100000); i < rounds; ++i)
+    check_shortest(random_finite<float, std::uint32_t>(rng));
   for (int e = -149; e < 128; ++e) check_shortest(std::ldexp(1.0f, e));
 }
 
 TEST(ToCharsOracle, DoublePrecision) {
   std::mt19937_64 rng(13);
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0, rounds = quarn_test::scaled(30000); i < rounds; ++i) {
     const double value = random_finite<double, std::uint64_t>(rng);
     check_precision(value, random_precision(rng), true);
     // Short decimal values sit on exact ties more often.
@@ -140,7 +143,7 @@ TEST(ToCharsOracle, DoublePrecision) {
 
 TEST(ToCharsOracle, FloatPrecision) {
   std::mt19937_64 rng(14);
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0, rounds = quarn_test::scaled(30000); i < rounds; ++i) {
     // printf sees the float widened to double; the hex form of floats has its own layout.
     check_precision(random_finite<float, std::uint32_t>(rng), random_precision(rng), false);
   }

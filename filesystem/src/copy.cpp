@@ -2,7 +2,7 @@
 // copy_recursive). The walk keeps its own stack of open directories, so deep trees do not
 // need a deep thread stack.
 #include "directory_access.hpp"
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 
 #include <vector>
 
@@ -12,43 +12,44 @@ namespace detail {
 
 namespace {
 
-constexpr const char* copy_text = "quarn::filesystem::copy";
-
+// The sink of copy(): its helpers report as copy() does, naming the entry they work on.
+using copy_sink = error_sink<void>;
 
 file_state target_state(const path& to, unsigned options, error_code* ec) {
   return (options & copy_skip_symlinks) ? symlink_status(to, ec) : status(to, ec);
 }
 
 // A symbolic link at `to` that reaches `from` by a path relative to the link's directory.
-void create_relative_symlink(const path& from, const path& to, error_code* ec) {
-  const path cwd = current_path(ec);
-  if (failed(ec)) return;
-  const path from_dir = absolute_v4(from.parent_path(), cwd, ec);
-  if (failed(ec)) return;
-  const path to_dir = absolute_v4(to.parent_path(), cwd, ec);
-  if (failed(ec)) return;
-  path target = relative(from_dir, to_dir, ec);
-  if (failed(ec)) return;
+void create_relative_symlink(const path& from, const path& to, const copy_sink& sink) {
+  const path cwd = current_path(sink.code());
+  if (sink.failed()) return;
+  const path from_dir = absolute_v4(from.parent_path(), cwd, sink.code());
+  if (sink.failed()) return;
+  const path to_dir = absolute_v4(to.parent_path(), cwd, sink.code());
+  if (sink.failed()) return;
+  path target = relative(from_dir, to_dir, sink.code());
+  if (sink.failed()) return;
   if (target.native() == ".")
     target = from.filename();
   else
     target /= from.filename();
-  create_symlink(target, to, ec);
+  create_symlink(target, to, sink.code());
 }
 
 // Copies one entry; a directory is only created. Returns whether the directory's entries are
 // to be copied too.
-bool copy_entry(const path& from, const path& to, unsigned options, error_code* ec) {
+bool copy_entry(const path& from, const path& to, unsigned options, const copy_sink& sink) {
+  error_code* const ec = sink.code();
   const bool link_options =
       (options & (copy_symlinks_as_links | copy_skip_symlinks | copy_as_symlinks)) != 0;
   error_code local;
   const file_state from_state = link_options ? symlink_status(from, &local) : status(from, &local);
   if (from_state.kind() == file_kind::status_failed) {
-    emit_error(local, from, to, ec, copy_text);
+    sink.fail(local, from, to);
     return false;
   }
   if (from_state.kind() == file_kind::not_found) {
-    emit_error(ENOENT, from, to, ec, copy_text);
+    sink.fail(system_code(ENOENT), from, to);
     return false;
   }
 
@@ -59,7 +60,7 @@ bool copy_entry(const path& from, const path& to, unsigned options, error_code* 
         if (from.has_root_directory())
           create_symlink(from, to, ec);
         else
-          create_relative_symlink(from, to, ec);
+          create_relative_symlink(from, to, sink);
         return false;
       }
       if (options & copy_as_hard_links) {
@@ -68,7 +69,7 @@ bool copy_entry(const path& from, const path& to, unsigned options, error_code* 
       }
       const file_state to_state = target_state(to, options, &local);
       if (to_state.kind() == file_kind::status_failed) {
-        emit_error(local, from, to, ec, copy_text);
+        sink.fail(local, from, to);
         return false;
       }
       copy_file(from, is_directory(to_state) ? to / from.filename() : to, options, ec);
@@ -76,15 +77,15 @@ bool copy_entry(const path& from, const path& to, unsigned options, error_code* 
     }
     case file_kind::directory: {
       if (options & copy_as_symlinks) {
-        emit_error(generic_code(EISDIR), from, to, ec, copy_text);
+        sink.fail(generic_code(EISDIR), from, to);
         return false;
       }
       const file_state to_state = target_state(to, options, &local);
       if (to_state.kind() == file_kind::not_found) {
         create_directory(to, &from, ec);
-        if (failed(ec)) return false;
+        if (sink.failed()) return false;
       } else if (to_state.kind() == file_kind::status_failed) {
-        emit_error(local, from, to, ec, copy_text);
+        sink.fail(local, from, to);
         return false;
       }
       return options == copy_none || (options & copy_recursive);
@@ -95,10 +96,10 @@ bool copy_entry(const path& from, const path& to, unsigned options, error_code* 
         copy_symlink(from, to, ec);
         return false;
       }
-      emit_error(ENOSYS, from, to, ec, copy_text);
+      sink.fail(system_code(ENOSYS), from, to);
       return false;
     default:
-      emit_error(ENOSYS, from, to, ec, copy_text);
+      sink.fail(system_code(ENOSYS), from, to);
       return false;
   }
 }
@@ -110,11 +111,12 @@ struct level {
 };
 
 // Opens from for copying into to; false after a reported failure.
-bool push_level(std::vector<level>& stack, const path& from, const path& to, error_code* ec) {
+bool push_level(std::vector<level>& stack, const path& from, const path& to,
+                const copy_sink& sink) {
   system::error_code error;
   directory_iterator entries(from, error);
   if (error) {
-    emit_error(error, from, to, ec, copy_text);
+    sink.fail(error, from, to);
     return false;
   }
   if (!entries.at_end()) stack.push_back(level{std::move(entries), to});
@@ -124,10 +126,10 @@ bool push_level(std::vector<level>& stack, const path& from, const path& to, err
 }  // namespace
 
 void copy(const path& from, const path& to, unsigned options, error_code* ec) {
-  clear_error(ec);
-  if (!copy_entry(from, to, options, ec) || failed(ec)) return;
+  const copy_sink sink("quarn::filesystem::copy", from, to, ec);
+  if (!copy_entry(from, to, options, sink) || sink.failed()) return;
   std::vector<level> stack;
-  if (!push_level(stack, from, to, ec)) return;
+  if (!push_level(stack, from, to, sink)) return;
   const unsigned entry_options = options | copy_in_recursion;
   while (!stack.empty()) {
     level& current = stack.back();
@@ -139,13 +141,10 @@ void copy(const path& from, const path& to, unsigned options, error_code* ec) {
     const path target = current.to / entry.filename();
     system::error_code error;
     current.entries.increment(error);
-    if (error) {
-      emit_error(error, entry.parent_path(), current.to, ec, copy_text);
-      return;
-    }
-    const bool descend = copy_entry(entry, target, entry_options, ec);
-    if (failed(ec)) return;
-    if (descend && !push_level(stack, entry, target, ec)) return;
+    if (error) return sink.fail(error, entry.parent_path(), current.to);
+    const bool descend = copy_entry(entry, target, entry_options, sink);
+    if (sink.failed()) return;
+    if (descend && !push_level(stack, entry, target, sink)) return;
   }
 }
 

@@ -5,7 +5,7 @@
 // the source must not destroy the data, and a FIFO target must not hang the call.
 #include <quarn/filesystem/operations.hpp>
 
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 #include "platform_strategies.hpp"
 #include "posix_files.hpp"
 
@@ -25,18 +25,13 @@ bool newer(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 bool copy_file(const path& from, const path& to, unsigned options, error_code* ec) {
-  constexpr const char* what = "quarn::filesystem::copy_file";
-  clear_error(ec);
-  const auto fail = [&](int value) {
-    emit_error(value, from, to, ec, what);
-    return false;
-  };
+  const error_sink<bool> sink("quarn::filesystem::copy_file", from, to, ec);
 
   unique_fd in(open_at(AT_FDCWD, from.c_str(), O_RDONLY));
-  if (!in.valid()) return fail(errno);
+  if (!in.valid()) return sink.fail(errno);
   struct stat from_stat;
-  if (::fstat(in.get(), &from_stat) != 0) return fail(errno);
-  if (!S_ISREG(from_stat.st_mode)) return fail(ENOSYS);
+  if (::fstat(in.get(), &from_stat) != 0) return sink.fail(errno);
+  if (!S_ISREG(from_stat.st_mode)) return sink.fail(ENOSYS);
 
   const bool update = (options & copy_update_existing) != 0;
   const bool skip = (options & copy_skip_existing) != 0;
@@ -53,7 +48,7 @@ bool copy_file(const path& from, const path& to, unsigned options, error_code* e
     } else if (errno == ENOENT) {
       exclusive = false;
     } else {
-      return fail(errno);
+      return sink.fail(errno);
     }
   }
   if (!out.valid()) {
@@ -61,36 +56,37 @@ bool copy_file(const path& from, const path& to, unsigned options, error_code* e
     out.reset(open_at(AT_FDCWD, to.c_str(), write_flags | O_CREAT | (exclusive ? O_EXCL : 0), mode));
     if (!out.valid()) {
       if (errno == EEXIST && skip) return false;
-      return fail(errno);
+      return sink.fail(errno);
     }
   }
 
   struct stat to_stat;
-  if (::fstat(out.get(), &to_stat) != 0) return fail(errno);
-  if (!S_ISREG(to_stat.st_mode)) return fail(ENOSYS);
-  if (to_stat.st_dev == from_stat.st_dev && to_stat.st_ino == from_stat.st_ino) return fail(EEXIST);
+  if (::fstat(out.get(), &to_stat) != 0) return sink.fail(errno);
+  if (!S_ISREG(to_stat.st_mode)) return sink.fail(ENOSYS);
+  if (to_stat.st_dev == from_stat.st_dev && to_stat.st_ino == from_stat.st_ino)
+    return sink.fail(EEXIST);
   if (existed && !newer(from_stat, to_stat)) return false;
   // Now that the target is known to be another regular file, it may lose its old content and
   // return to blocking writes.
-  if (to_stat.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return fail(errno);
-  if (::fcntl(out.get(), F_SETFL, O_WRONLY) != 0) return fail(errno);
+  if (to_stat.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return sink.fail(errno);
+  if (::fcntl(out.get(), F_SETFL, O_WRONLY) != 0) return sink.fail(errno);
 
   if (const int error = copy_file_data(in.get(), out.get(), static_cast<std::uintmax_t>(from_stat.st_size),
                                        static_cast<std::size_t>(to_stat.st_blksize)))
-    return fail(error);
+    return sink.fail(error);
 
   const mode_t from_bits = from_stat.st_mode & perms_mask;
   if ((to_stat.st_mode & perms_mask) != from_bits && ::fchmod(out.get(), from_bits) != 0 &&
       !(options & copy_ignore_attribute_errors))
-    return fail(errno);
+    return sink.fail(errno);
 
   if (options & copy_sync_all) {
-    if (retry_on_eintr([&] { return ::fsync(out.get()); }) != 0) return fail(errno);
+    if (retry_on_eintr([&] { return ::fsync(out.get()); }) != 0) return sink.fail(errno);
   } else if (options & copy_sync_data) {
-    if (retry_on_eintr([&] { return ::fdatasync(out.get()); }) != 0) return fail(errno);
+    if (retry_on_eintr([&] { return ::fdatasync(out.get()); }) != 0) return sink.fail(errno);
   }
 
-  if (const int error = out.close()) return fail(error);
+  if (const int error = out.close()) return sink.fail(error);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Reading one directory: the shared iterator state, construction and increment, and the entry
 // refresh.
 #include "directory_access.hpp"
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 #include "path_access.hpp"
 #include "posix_files.hpp"
 
@@ -15,9 +15,6 @@ namespace filesystem {
 namespace detail {
 
 namespace {
-
-constexpr const char* construct_text = "quarn::filesystem::directory_iterator::construct";
-constexpr const char* increment_text = "quarn::filesystem::directory_iterator::operator++";
 
 struct read_result {
   int error = 0;        // errno of a failed read or close
@@ -142,11 +139,8 @@ void dir_itr_imp::operator delete(void* p, std::size_t) noexcept { std::free(p);
 
 void directory_iterator_construct(directory_iterator& it, const path& p, unsigned opts,
                                   directory_iterator_params* params, system::error_code* ec) {
-  if (p.empty()) {
-    emit_error(ENOENT, p, ec, construct_text);
-    return;
-  }
-  clear_error(ec);
+  const error_sink<void> sink("quarn::filesystem::directory_iterator::construct", p, ec);
+  if (p.empty()) return sink.fail(ENOENT);
   system::error_code error;
   try {
     imp_holder holder{new (0) dir_itr_imp()};
@@ -165,19 +159,18 @@ void directory_iterator_construct(directory_iterator& it, const path& p, unsigne
   } catch (const std::bad_alloc&) {
     if (!ec) throw;
     make_end(it);
-    *ec = generic_code(ENOMEM);
-    return;
+    return sink.fail(generic_code(ENOMEM));
   }
   if ((opts & dir_skip_denied) &&
       error == system::error_condition(EACCES, system::generic_category())) {
     make_end(it);
     return;
   }
-  emit_error(error, p, ec, construct_text);
+  sink.fail(error);
 }
 
 void directory_iterator_increment(directory_iterator& it, system::error_code* ec) {
-  clear_error(ec);
+  const error_sink<void> sink("quarn::filesystem::directory_iterator::operator++", ec);
   dir_itr_imp& imp = *directory_entry_access::imp(it);
   try {
     read_result next;
@@ -185,8 +178,7 @@ void directory_iterator_increment(directory_iterator& it, system::error_code* ec
     if (next.error) {
       const path directory = imp.dir_entry.path().parent_path();
       make_end(it);
-      emit_error(next.error, directory, ec, increment_text);
-      return;
+      return sink.fail(system_code(next.error), directory);
     }
     if (imp.handle == nullptr) {
       make_end(it);
@@ -196,7 +188,7 @@ void directory_iterator_increment(directory_iterator& it, system::error_code* ec
   } catch (const std::bad_alloc&) {
     if (!ec) throw;
     make_end(it);
-    *ec = generic_code(ENOMEM);
+    sink.fail(generic_code(ENOMEM));
   }
 }
 

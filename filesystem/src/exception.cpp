@@ -1,6 +1,6 @@
 // filesystem_error: the paths and the composed text live in one shared record, so that copying
 // the exception (as throwing does) cannot fail.
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 
 namespace quarn {
 namespace filesystem {
@@ -80,21 +80,15 @@ namespace {
 
 namespace detail {
 
-void emit_error(const system::error_code& code, system::error_code* ec, const char* what) {
-  if (!ec) throw filesystem_error(what, code);
-  *ec = code;
-}
-
-void emit_error(const system::error_code& code, const path& p, system::error_code* ec,
-                const char* what) {
-  if (!ec) throw filesystem_error(what, p, code);
-  *ec = code;
-}
-
-void emit_error(const system::error_code& code, const path& p1, const path& p2,
-                system::error_code* ec, const char* what) {
-  if (!ec) throw filesystem_error(what, p1, p2, code);
-  *ec = code;
+void report_error(const char* operation, const path* p1, const path* p2,
+                  const system::error_code& code, system::error_code* ec) {
+  if (ec) {
+    *ec = code;
+    return;
+  }
+  if (p2) throw filesystem_error(operation, *p1, *p2, code);
+  if (p1) throw filesystem_error(operation, *p1, code);
+  throw filesystem_error(operation, code);
 }
 
 }  // namespace detail

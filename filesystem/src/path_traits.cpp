@@ -1,4 +1,5 @@
 // Conversion between narrow and wide paths through a codecvt facet.
+#include <quarn/detail/codecvt_convert.hpp>
 #include <quarn/filesystem/path.hpp>
 #include <quarn/system/system_error.hpp>
 
@@ -29,8 +30,10 @@ const codecvt_error_cat codecvt_category_instance;
 // Buffers up to this many units live on the stack.
 constexpr std::size_t stack_buffer_units = 256;
 
-template <class To, class Convert>
-void convert_with_buffer(std::size_t units, std::basic_string<To>& to, Convert convert,
+// Converts in one call of the facet, into a buffer that the caller sized for all output.
+template <class From, class To>
+void convert_with_buffer(const path_traits::codecvt_type& facet, const From* first,
+                         const From* last, std::size_t units, std::basic_string<To>& to,
                          const char* failure_text) {
   To stack_buffer[stack_buffer_units];
   std::unique_ptr<To[]> heap_buffer;
@@ -39,11 +42,11 @@ void convert_with_buffer(std::size_t units, std::basic_string<To>& to, Convert c
     heap_buffer.reset(new To[units]);
     buffer = heap_buffer.get();
   }
-  To* next = buffer;
-  const std::codecvt_base::result result = convert(buffer, buffer + units, next);
+  // Input left over counts as partial: the facet stopped early, and the path is not cut.
+  const std::codecvt_base::result result = quarn::detail::codecvt_convert(
+      facet, first, last, buffer, units, to, quarn::detail::codecvt_passes::one);
   if (result != std::codecvt_base::ok)
     throw system::system_error(result, codecvt_error_category(), failure_text);
-  to.append(buffer, next);
 }
 
 }  // namespace
@@ -58,33 +61,14 @@ void convert(const char* first, const char* last, std::wstring& to, const codecv
   if (first == last) return;
   const codecvt_type& facet = cvt ? *cvt : path::codecvt();
   const std::size_t units = static_cast<std::size_t>(last - first) * 3;
-  convert_with_buffer<wchar_t>(
-      units, to,
-      [&](wchar_t* out, wchar_t* out_end, wchar_t*& out_next) {
-        std::mbstate_t state{};
-        const char* from_next = nullptr;
-        const auto result = facet.in(state, first, last, from_next, out, out_end, out_next);
-        // Input left over means the facet stopped early; report it rather than cut the path.
-        return result == std::codecvt_base::ok && from_next != last ? std::codecvt_base::partial
-                                                                      : result;
-      },
-      "quarn::filesystem::path codecvt to wstring");
+  convert_with_buffer(facet, first, last, units, to, "quarn::filesystem::path codecvt to wstring");
 }
 
 void convert(const wchar_t* first, const wchar_t* last, std::string& to, const codecvt_type* cvt) {
   if (first == last) return;
   const codecvt_type& facet = cvt ? *cvt : path::codecvt();
   const std::size_t units = static_cast<std::size_t>(last - first) * 4 + 4;
-  convert_with_buffer<char>(
-      units, to,
-      [&](char* out, char* out_end, char*& out_next) {
-        std::mbstate_t state{};
-        const wchar_t* from_next = nullptr;
-        const auto result = facet.out(state, first, last, from_next, out, out_end, out_next);
-        return result == std::codecvt_base::ok && from_next != last ? std::codecvt_base::partial
-                                                                      : result;
-      },
-      "quarn::filesystem::path codecvt to string");
+  convert_with_buffer(facet, first, last, units, to, "quarn::filesystem::path codecvt to string");
 }
 
 }  // namespace path_traits

@@ -1,7 +1,7 @@
 // The current, initial and temporary directories of the process.
 #include <quarn/filesystem/operations.hpp>
 
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 
 #include <cstdlib>
 #include <mutex>
@@ -13,29 +13,21 @@ namespace filesystem {
 namespace detail {
 
 path current_path(error_code* ec) {
-  constexpr const char* what = "quarn::filesystem::current_path";
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::current_path", ec);
   char small[1024];
   if (::getcwd(small, sizeof small)) return path(small);
-  if (errno != ERANGE) {
-    emit_error(errno, ec, what);
-    return path();
-  }
+  if (errno != ERANGE) return sink.fail(errno);
   for (std::size_t size = 2048; size <= 32768; size *= 2) {
     std::vector<char> buffer(size);
     if (::getcwd(buffer.data(), size)) return path(buffer.data());
-    if (errno != ERANGE) {
-      emit_error(errno, ec, what);
-      return path();
-    }
+    if (errno != ERANGE) return sink.fail(errno);
   }
-  emit_error(ENAMETOOLONG, ec, what);
-  return path();
+  return sink.fail(ENAMETOOLONG);
 }
 
 void current_path(const path& p, error_code* ec) {
-  clear_error(ec);
-  if (::chdir(p.c_str()) != 0) emit_error(errno, p, ec, "quarn::filesystem::current_path");
+  const error_sink<void> sink("quarn::filesystem::current_path", p, ec);
+  if (::chdir(p.c_str()) != 0) sink.fail(errno);
 }
 
 path initial_path(error_code* ec) {
@@ -43,15 +35,14 @@ path initial_path(error_code* ec) {
   // racing on it.
   static std::mutex mutex;
   static path initial;
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::current_path", ec);
   std::lock_guard<std::mutex> lock(mutex);
   if (initial.empty()) initial = current_path(ec);
   return initial;
 }
 
 path temp_directory_path(error_code* ec) {
-  constexpr const char* what = "quarn::filesystem::temp_directory_path";
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::temp_directory_path", ec);
   const char* chosen = "/data/local/tmp";
   for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
     if (const char* value = std::getenv(name)) {
@@ -60,13 +51,11 @@ path temp_directory_path(error_code* ec) {
     }
   }
   const path p(chosen);
-  if (p.empty()) {
-    emit_error(ENOTDIR, p, ec, what);
-    return p;
-  }
+  if (p.empty()) return sink.fail(system_code(ENOTDIR), p);
   const file_state state = status(p, ec);
-  if (failed(ec)) return path();
-  if (!is_directory(state)) emit_error(ENOTDIR, p, ec, what);
+  if (sink.failed()) return path();
+  // The error_code form still returns the path that is not a directory.
+  if (!is_directory(state)) sink.fail(system_code(ENOTDIR), p);
   return p;
 }
 

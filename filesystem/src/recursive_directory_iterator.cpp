@@ -6,7 +6,7 @@
 // then fails to open (ELOOP) and is passed over instead of walked. An entry that disappears
 // between listing and inspection is passed over too; it does not end the walk.
 #include "directory_access.hpp"
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 #include "posix_files.hpp"
 #include "stat_mapping.hpp"
 
@@ -18,9 +18,6 @@ namespace filesystem {
 namespace detail {
 
 namespace {
-
-constexpr const char* increment_text = "filesystem::recursive_directory_iterator increment error";
-constexpr const char* pop_text = "quarn::filesystem::recursive_directory_iterator::pop";
 
 // The deepest level the stack may hold: levels are counted in a 32-bit signed integer.
 constexpr std::size_t max_depth = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
@@ -133,23 +130,20 @@ void end_if_exhausted(recursive_directory_iterator& it) {
 
 void recursive_directory_iterator_construct(recursive_directory_iterator& it, const path& p,
                                             unsigned opts, system::error_code* ec) {
-  clear_error(ec);
+  const error_sink<void> sink("quarn::filesystem::recursive_directory_iterator::construct", p, ec);
   directory_iterator first;
   directory_iterator_construct(first, p, opts, nullptr, ec);
-  if (failed(ec) || at_end(first)) return;
+  if (sink.failed() || at_end(first)) return;
+  // Without a code to report it in, running out of memory throws bad_alloc itself.
   recursive_state* state = ec ? new (std::nothrow) recursive_state : new recursive_state;
-  if (state == nullptr) {
-    *ec = generic_code(ENOMEM);
-    return;
-  }
+  if (state == nullptr) return sink.fail(generic_code(ENOMEM));
   state->options = opts;
   try {
     state->stack.push_back(std::move(first));
   } catch (const std::bad_alloc&) {
     release(state);
     if (!ec) throw;
-    *ec = generic_code(ENOMEM);
-    return;
+    return sink.fail(generic_code(ENOMEM));
   }
   recursive_directory_iterator fresh;
   access::imp(fresh) = state;
@@ -157,7 +151,7 @@ void recursive_directory_iterator_construct(recursive_directory_iterator& it, co
 }
 
 void recursive_directory_iterator_increment(recursive_directory_iterator& it, system::error_code* ec) {
-  clear_error(ec);
+  const error_sink<void> sink("filesystem::recursive_directory_iterator increment error", ec);
   recursive_state& state = *access::imp(it);
   system::error_code error;
   try {
@@ -193,11 +187,11 @@ void recursive_directory_iterator_increment(recursive_directory_iterator& it, sy
       end_if_exhausted(it);
     }
   }
-  emit_error(error, ec, increment_text);
+  sink.fail(error);
 }
 
 void recursive_directory_iterator_pop(recursive_directory_iterator& it, system::error_code* ec) {
-  clear_error(ec);
+  const error_sink<void> sink("quarn::filesystem::recursive_directory_iterator::pop", ec);
   recursive_state& state = *access::imp(it);
   state.stack.pop_back();
   while (!state.stack.empty()) {
@@ -210,8 +204,7 @@ void recursive_directory_iterator_pop(recursive_directory_iterator& it, system::
       } else {
         make_end(it);
       }
-      emit_error(error, ec, pop_text);
-      return;
+      return sink.fail(error);
     }
     if (!at_end(state.stack.back())) return;
     state.stack.pop_back();

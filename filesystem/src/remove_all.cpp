@@ -6,7 +6,7 @@
 // the tree. The walk keeps its own stack of open levels, so the depth of the tree is bounded by
 // the descriptors available, not by the thread's stack.
 #include "directory_access.hpp"
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 #include "posix_files.hpp"
 #include "stat_mapping.hpp"
 
@@ -18,10 +18,9 @@ namespace detail {
 
 namespace {
 
-constexpr const char* remove_all_text = "quarn::filesystem::remove_all";
+// The sink of remove_all(); a failure to unlink an entry is reported as remove() reports it.
+using remove_all_sink = error_sink<std::uintmax_t>;
 constexpr const char* remove_text = "quarn::filesystem::remove";
-constexpr const char* not_a_directory_text =
-    "quarn::filesystem::remove_all: path cannot be opened as a directory";
 // How often an entry that changes between lookup and open is looked at again.
 constexpr int max_attempts = 5;
 
@@ -51,8 +50,16 @@ struct step_result {
   bool failed = false;
 };
 
+// Reports the failure of the step on name (value is taken before the path is built, which may
+// change errno) and returns the failed step.
+step_result failed_step(const remove_all_sink& sink, const char* operation, int value,
+                        const std::vector<level>& stack, const std::string& name) {
+  sink.named(operation).fail(system_code(value), path_of(stack, name));
+  return step_result{0, -1, true};
+}
+
 step_result remove_entry(const std::vector<level>& stack, int parent_fd, const std::string& name,
-                         file_kind listed_kind, error_code* ec) {
+                         file_kind listed_kind, const remove_all_sink& sink) {
   step_result result;
   // The kind from the directory listing saves a lookup per entry. Neither call follows a
   // link, and an entry that turns out to be of another kind gets the full look below.
@@ -69,27 +76,20 @@ step_result remove_entry(const std::vector<level>& stack, int parent_fd, const s
       return result;
     }
     if (is_not_found_error(errno)) return result;
-    if (errno != EISDIR) {
-      emit_error(errno, path_of(stack, name), ec, remove_text);
-      result.failed = true;
-      return result;
-    }
+    if (errno != EISDIR) return failed_step(sink, remove_text, errno, stack, name);
   }
   int last_error = 0;
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
     struct stat st;
     if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
       if (is_not_found_error(errno)) return result;
-      emit_error(errno, path_of(stack, name), ec, remove_all_text);
-      result.failed = true;
-      return result;
+      return failed_step(sink, "quarn::filesystem::remove_all", errno, stack, name);
     }
     if (!S_ISDIR(st.st_mode)) {
       if (::unlinkat(parent_fd, name.c_str(), 0) == 0) {
         result.removed = 1;
       } else if (!is_not_found_error(errno)) {
-        emit_error(errno, path_of(stack, name), ec, remove_text);
-        result.failed = true;
+        return failed_step(sink, remove_text, errno, stack, name);
       }
       return result;
     }
@@ -100,20 +100,16 @@ step_result remove_entry(const std::vector<level>& stack, int parent_fd, const s
     }
     last_error = errno;
     if (last_error == ENOENT) return result;
-    if (last_error != ENOTDIR && last_error != ELOOP) {
-      emit_error(last_error, path_of(stack, name), ec, remove_all_text);
-      result.failed = true;
-      return result;
-    }
+    if (last_error != ENOTDIR && last_error != ELOOP)
+      return failed_step(sink, "quarn::filesystem::remove_all", last_error, stack, name);
   }
-  emit_error(last_error, path_of(stack, name), ec, not_a_directory_text);
-  result.failed = true;
-  return result;
+  return failed_step(sink, "quarn::filesystem::remove_all: path cannot be opened as a directory",
+                     last_error, stack, name);
 }
 
 // Starts emptying the directory whose descriptor is fd; false after a reported failure.
 bool push_level(std::vector<level>& stack, int fd, int parent_fd, std::string name,
-                error_code* ec) {
+                const remove_all_sink& sink) {
   directory_iterator_params params;
   params.dir_fd = fd;
   directory_iterator entries;
@@ -121,7 +117,7 @@ bool push_level(std::vector<level>& stack, int fd, int parent_fd, std::string na
   directory_iterator_construct(entries, path(name), dir_no_follow, &params, &error);
   if (params.dir_fd >= 0) ::close(params.dir_fd);
   if (error) {
-    emit_error(error, path_of(stack, name), ec, remove_all_text);
+    sink.fail(error, path_of(stack, name));
     return false;
   }
   stack.push_back(level{std::move(entries), fd, parent_fd, std::move(name)});
@@ -131,33 +127,29 @@ bool push_level(std::vector<level>& stack, int fd, int parent_fd, std::string na
 }  // namespace
 
 std::uintmax_t remove_all(const path& p, error_code* ec) {
+  const remove_all_sink sink("quarn::filesystem::remove_all", p, ec);
   constexpr auto failure = static_cast<std::uintmax_t>(-1);
-  clear_error(ec);
   std::vector<level> stack;
-  const step_result top = remove_entry(stack, AT_FDCWD, p.native(), file_kind::status_failed, ec);
+  const step_result top = remove_entry(stack, AT_FDCWD, p.native(), file_kind::status_failed, sink);
   if (top.failed) return failure;
   if (top.opened_fd < 0) return top.removed;
 
   std::uintmax_t count = 0;
-  if (!push_level(stack, top.opened_fd, AT_FDCWD, p.native(), ec)) return failure;
+  if (!push_level(stack, top.opened_fd, AT_FDCWD, p.native(), sink)) return failure;
   while (!stack.empty()) {
     level& current = stack.back();
     if (current.advance) {
       current.advance = false;
       system::error_code error;
       directory_iterator_increment(current.entries, &error);
-      if (error) {
-        emit_error(error, path_of(stack, std::string()), ec, remove_all_text);
-        return failure;
-      }
+      if (error) return sink.fail(error, path_of(stack, std::string()));
     }
     if (current.entries.at_end()) {
       // Emptied: remove the directory itself from its parent, whose descriptor is still open.
       if (::unlinkat(current.parent_fd, current.name.c_str(), AT_REMOVEDIR) != 0) {
-        if (!is_not_found_error(errno)) {
-          emit_error(errno, path_of(stack, std::string()), ec, remove_text);
-          return failure;
-        }
+        const int error = errno;
+        if (!is_not_found_error(error))
+          return sink.named(remove_text).fail(system_code(error), path_of(stack, std::string()));
       } else {
         ++count;
       }
@@ -169,10 +161,10 @@ std::uintmax_t remove_all(const path& p, error_code* ec) {
     std::string name = entry.path().filename().native();
     const int parent_fd = current.fd;
     const file_kind listed_kind = directory_entry_access::symlink_status(entry).kind();
-    const step_result step = remove_entry(stack, parent_fd, name, listed_kind, ec);
+    const step_result step = remove_entry(stack, parent_fd, name, listed_kind, sink);
     if (step.failed) return failure;
     count += step.removed;
-    if (step.opened_fd >= 0 && !push_level(stack, step.opened_fd, parent_fd, std::move(name), ec))
+    if (step.opened_fd >= 0 && !push_level(stack, step.opened_fd, parent_fd, std::move(name), sink))
       return failure;
   }
   return count;

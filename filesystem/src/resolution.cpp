@@ -1,7 +1,7 @@
 // Absolute, canonical and relative forms of paths.
 #include <quarn/filesystem/operations.hpp>
 
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 
 #include <vector>
 
@@ -36,22 +36,16 @@ std::vector<path> elements_v4(const path& p) {
 
 
 path absolute(const path& p, const path& base, bool v3, error_code* ec) {
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::absolute", p, base, ec);
   if (p.has_root_directory()) return p;
   path abs_base = base;
   if (!base.has_root_directory()) {
     error_code local;
     const path cwd = current_path(&local);
-    if (local) {
-      emit_error(local, p, base, ec, "quarn::filesystem::absolute");
-      return path();
-    }
-    if (!cwd.has_root_directory()) {
-      emit_error(generic_code(EINVAL), p, base, ec, "quarn::filesystem::absolute");
-      return path();
-    }
+    if (local) return sink.fail(local);
+    if (!cwd.has_root_directory()) return sink.fail(generic_code(EINVAL));
     abs_base = absolute(base, cwd, v3, ec);
-    if (failed(ec)) return path();
+    if (sink.failed()) return path();
   }
   if (v3 && p.empty()) return abs_base;
   path result = p.has_root_name() ? p.root_name() : abs_base.root_name();
@@ -63,22 +57,16 @@ path absolute(const path& p, const path& base, bool v3, error_code* ec) {
   return result;
 }
 
+// Reports name the absolute path being resolved, which changes as links are followed.
 path canonical(const path& p, const path& base, bool v3, error_code* ec) {
-  constexpr const char* what = "quarn::filesystem::canonical";
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::canonical", ec);
   path source = absolute(p, base, v3, ec);
-  if (failed(ec)) return path();
+  if (sink.failed()) return path();
   {
     error_code local;
     const file_state state = status(source, &local);
-    if (state.kind() == file_kind::not_found) {
-      emit_error(generic_code(ENOENT), source, ec, what);
-      return path();
-    }
-    if (state.kind() == file_kind::status_failed) {
-      emit_error(local, source, ec, what);
-      return path();
-    }
+    if (state.kind() == file_kind::not_found) return sink.fail(generic_code(ENOENT), source);
+    if (state.kind() == file_kind::status_failed) return sink.fail(local, source);
   }
 
   int links_followed = 0;
@@ -105,21 +93,12 @@ path canonical(const path& p, const path& base, bool v3, error_code* ec) {
 
       error_code local;
       const file_state state = symlink_status(result, &local);
-      if (state.kind() == file_kind::status_failed) {
-        emit_error(local, source, ec, what);
-        return path();
-      }
+      if (state.kind() == file_kind::status_failed) return sink.fail(local, source);
       if (state.kind() != file_kind::symlink) continue;
 
-      if (++links_followed > max_links_followed) {
-        emit_error(generic_code(ELOOP), source, ec, what);
-        return path();
-      }
+      if (++links_followed > max_links_followed) return sink.fail(generic_code(ELOOP), source);
       path target = read_symlink(result, &local);
-      if (local) {
-        emit_error(local, source, ec, what);
-        return path();
-      }
+      if (local) return sink.fail(local, source);
       result = result.parent_path();
       if (target.native() == ".") continue;
       path next;
@@ -140,11 +119,11 @@ path canonical(const path& p, const path& base, bool v3, error_code* ec) {
   return result;
 }
 
+// Reports name the existing prefix being resolved.
 path weakly_canonical(const path& p, const path& base, bool v3, error_code* ec) {
-  constexpr const char* what = "quarn::filesystem::weakly_canonical";
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::weakly_canonical", ec);
   const path source = absolute(p, base, v3, ec);
-  if (failed(ec)) return path();
+  if (sink.failed()) return path();
   const std::vector<path> elements = elements_v4(source);
 
   // The longest prefix that exists.
@@ -155,10 +134,7 @@ path weakly_canonical(const path& p, const path& base, bool v3, error_code* ec) 
     for (std::size_t i = 0; i < existing; ++i) append_element(head, elements[i]);
     error_code local;
     const file_state state = status(head, &local);
-    if (state.kind() == file_kind::status_failed) {
-      emit_error(local, head, ec, what);
-      return path();
-    }
+    if (state.kind() == file_kind::status_failed) return sink.fail(local, head);
     if (state.kind() != file_kind::not_found) break;
     --existing;
   }
@@ -173,10 +149,7 @@ path weakly_canonical(const path& p, const path& base, bool v3, error_code* ec) 
   if (existing > 0) {
     error_code local;
     result = canonical(head, base, v3, &local);
-    if (local) {
-      emit_error(local, head, ec, what);
-      return path();
-    }
+    if (local) return sink.fail(local, head);
   }
   if (!tail.empty()) append_v4(result, tail);
   return has_dots ? algo::lexically_normal_v4(result) : result;
@@ -188,10 +161,10 @@ path absolute_v3(const path& p, const path& base, error_code* ec) { return absol
 path absolute_v4(const path& p, const path& base, error_code* ec) { return absolute(p, base, false, ec); }
 
 path system_complete(const path& p, error_code* ec) {
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::current_path", ec);
   if (p.empty() || p.has_root_directory()) return p;
   path result = current_path(ec);
-  if (failed(ec)) return path();
+  if (sink.failed()) return path();
   append_v4(result, p);
   return result;
 }
@@ -207,16 +180,12 @@ path weakly_canonical_v4(const path& p, const path& base, error_code* ec) {
 }
 
 path relative(const path& p, const path& base, error_code* ec) {
-  constexpr const char* what = "quarn::filesystem::relative";
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::relative", p, base, ec);
   path cwd;
   if (!p.has_root_directory() || !base.has_root_directory()) {
     error_code local;
     cwd = current_path(&local);
-    if (local) {
-      emit_error(local, p, base, ec, what);
-      return path();
-    }
+    if (local) return sink.fail(local);
   }
   error_code local;
   const path canonical_p = weakly_canonical_v4(p, cwd, &local);
@@ -224,8 +193,7 @@ path relative(const path& p, const path& base, error_code* ec) {
     const path canonical_base = weakly_canonical_v4(base, cwd, &local);
     if (!local) return canonical_p.lexically_relative(canonical_base);
   }
-  emit_error(local, p, base, ec, what);
-  return path();
+  return sink.fail(local);
 }
 
 }  // namespace detail

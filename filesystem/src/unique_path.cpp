@@ -1,7 +1,7 @@
 // unique_path: a model with every "%" replaced by a random hexadecimal digit.
 #include <quarn/filesystem/operations.hpp>
 
-#include "error_handling.hpp"
+#include "error_sink.hpp"
 #include "platform_strategies.hpp"
 
 namespace quarn {
@@ -10,7 +10,7 @@ namespace detail {
 
 path unique_path(const path& model, error_code* ec) {
   constexpr const char* digits = "0123456789abcdef";
-  clear_error(ec);
+  const error_sink<path> sink("quarn::filesystem::unique_path", ec);
   std::string name = model.native();
   unsigned char random[16];
   // Each byte gives two digits, so 16 bytes last for 32 digits.
@@ -18,10 +18,7 @@ path unique_path(const path& model, error_code* ec) {
   for (char& c : name) {
     if (c != '%') continue;
     if (used == sizeof random * 2) {
-      if (const int error = fill_random(random, sizeof random)) {
-        emit_error(error, ec, "quarn::filesystem::unique_path");
-        return path();
-      }
+      if (const int error = fill_random(random, sizeof random)) return sink.fail(error);
       used = 0;
     }
     const unsigned char byte = random[used / 2];

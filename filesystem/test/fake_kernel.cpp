@@ -1,7 +1,10 @@
 // Makes the library see an older kernel: uname reports FAKE_KERNEL_RELEASE, and the calls
 // that the library would choose for a newer kernel are counted on their way through, so that
-// the tests can see which strategy was chosen when the library was loaded.
+// a test can see which strategy was chosen when the library was loaded.
+#include "temp_tree.hpp"
+
 #include <quarn/config/visibility.hpp>
+#include <quarn/filesystem.hpp>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +40,15 @@ extern "C" QUARN_SYMBOL_VISIBLE ssize_t getrandom(void* buffer, size_t length, u
 
 namespace {
 
-// Runs after every test of the binary has used copy_file and unique_path.
-class StrategyCheck : public ::testing::Environment {
- public:
-  void TearDown() override {
-    EXPECT_EQ(sendfile_calls > 0, EXPECT_SENDFILE) << "sendfile calls: " << sendfile_calls;
-    EXPECT_EQ(getrandom_calls > 0, EXPECT_GETRANDOM) << "getrandom calls: " << getrandom_calls;
-  }
-};
+namespace fs = quarn::filesystem;
 
-const auto* registered = ::testing::AddGlobalTestEnvironment(new StrategyCheck);
+TEST(KernelStrategy, FollowsTheReleaseSeenAtLoad) {
+  const quarn_test::temp_tree tree;
+  quarn_test::write_file(tree / "source", std::string(1 << 20, 'x'));
+  ASSERT_TRUE(fs::copy_file(tree / "source", tree / "target"));
+  fs::unique_path("%%%%-%%%%");
+  EXPECT_EQ(sendfile_calls > 0, EXPECT_SENDFILE) << "sendfile calls: " << sendfile_calls;
+  EXPECT_EQ(getrandom_calls > 0, EXPECT_GETRANDOM) << "getrandom calls: " << getrandom_calls;
+}
 
 }  // namespace

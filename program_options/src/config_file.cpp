@@ -67,6 +67,11 @@ void common_config_file_iterator::get() {
       m_at_end = true;
       return;
     }
+    // Editors on some systems begin a UTF-8 file with a byte-order mark (a wide stream decodes
+    // it to U+FEFF, which to_internal turns back into the same bytes). Before the first option
+    // or section it can only be that mark, never part of a name.
+    if (m_value.string_key.empty() && m_prefix.empty() && starts_with(line, "\xEF\xBB\xBF"))
+      line.erase(0, 3);
     // Comments have no escape: everything from the first "#" on goes.
     const std::string::size_type comment = line.find('#');
     if (comment != std::string::npos) line.erase(comment);

@@ -1,3 +1,4 @@
+#include <quarn/detail/codecvt_convert.hpp>
 #include <quarn/program_options/detail/convert.hpp>
 #include <quarn/program_options/detail/utf8_codecvt_facet.hpp>
 #include <quarn/throw_exception.hpp>
@@ -12,34 +13,28 @@ namespace {
 // references stays with us.
 const program_options::detail::utf8_codecvt_facet utf8_facet(1);
 
-// Runs a codecvt member over the whole input in chunks. An error, or a pass that makes no
-// output (an incomplete sequence at the end), fails the conversion.
-template <class ToChar, class FromChar, class Convert>
-std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, Convert step) {
+// Converts the whole input through a small buffer, emptied after every call of the facet. An
+// error, or a call that makes no output (an incomplete sequence at the end), fails the
+// conversion.
+template <class ToChar, class FromChar>
+std::basic_string<ToChar> convert(const std::basic_string<FromChar>& s, const wide_codecvt& cvt) {
   std::basic_string<ToChar> result;
-  std::mbstate_t state{};
-  const FromChar* from = s.data();
-  const FromChar* const from_end = from + s.size();
-  while (from != from_end) {
-    ToChar buffer[64];
-    ToChar* to_next = buffer;
-    const std::codecvt_base::result r =
-        step(state, from, from_end, from, buffer, buffer + sizeof buffer / sizeof *buffer, to_next);
-    if (r == std::codecvt_base::error || to_next == buffer)
-      throw_wrapped(std::logic_error("character conversion failed"));
-    result.append(buffer, to_next);
-  }
+  ToChar buffer[64];
+  if (detail::codecvt_convert(cvt, s.data(), s.data() + s.size(), buffer,
+                              sizeof buffer / sizeof *buffer, result,
+                              detail::codecvt_passes::repeated) != std::codecvt_base::ok)
+    throw_wrapped(std::logic_error("character conversion failed"));
   return result;
 }
 
 }  // namespace
 
 std::wstring from_8_bit(const std::string& s, const wide_codecvt& cvt) {
-  return convert<wchar_t>(s, [&cvt](auto&&... args) { return cvt.in(args...); });
+  return convert<wchar_t>(s, cvt);
 }
 
 std::string to_8_bit(const std::wstring& s, const wide_codecvt& cvt) {
-  return convert<char>(s, [&cvt](auto&&... args) { return cvt.out(args...); });
+  return convert<char>(s, cvt);
 }
 
 std::wstring from_utf8(const std::string& s) { return from_8_bit(s, utf8_facet); }

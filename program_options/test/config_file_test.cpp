@@ -75,6 +75,13 @@ TEST(ConfigFile, Syntax) {
        "error: the options configuration file contains an invalid line 'just words'"},
       {"unterminated section", "[server\nport=80\n", false,
        "error: the options configuration file contains an invalid line '[server'"},
+      {"byte-order mark", "\xEF\xBB\xBFname=bom\n", false, "name=bom"},
+      {"byte-order mark before a comment", "\xEF\xBB\xBF# saved by an editor\nname=x\n", false,
+       "name=x"},
+      {"byte-order mark before a section", "\xEF\xBB\xBF[server]\nport=80\n", false,
+       "server.port=80"},
+      {"byte-order mark later is text", "name=x\n\xEF\xBB\xBF" "flag=1\n", false,
+       "error: unrecognised option '\xEF\xBB\xBF" "flag'"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -124,7 +131,7 @@ TEST(ConfigFile, WideStream) {
   // A narrow value receives the text in the locale's encoding, and the "C" locale has no é.
   po::variables_map vm;
   EXPECT_THROW(po::store(parsed, vm), std::logic_error);
-  std::wistringstream ascii(L"[server]\nport=8080\n");
+  std::wistringstream ascii(L"\uFEFF[server]\nport=8080\n");
   po::store(po::parse_config_file(ascii, desc), vm);
   EXPECT_EQ(vm["server.port"].as<int>(), 8080);
 }

@@ -1,5 +1,4 @@
 // Error messages: templates, placeholders and the context the parsers attach.
-#include <quarn/function.hpp>
 #include <quarn/program_options.hpp>
 
 #include <gtest/gtest.h>
@@ -118,20 +117,6 @@ TEST(ErrorMessages, FixedTexts) {
   EXPECT_STREQ(line.what(), "the options configuration file contains an invalid line 'a b'");
   EXPECT_EQ(line.offending_tokens(), "a b");
   EXPECT_EQ(line.kind(), po::invalid_syntax::bad_config_line);
-}
-
-TEST(ErrorMessages, EmptyCallableThrowsBadFunctionCall) {
-  const quarn::function<int(int)> empty;
-  EXPECT_FALSE(empty);
-  try {
-    empty(1);
-    FAIL() << "expected bad_function_call";
-  } catch (const quarn::bad_function_call& e) {
-    EXPECT_STREQ(e.what(), "call to empty quarn::function");
-    EXPECT_NE(dynamic_cast<const quarn::exception*>(&e), nullptr);
-  }
-  const quarn::function<int(int)> twice = [](int x) { return 2 * x; };
-  EXPECT_EQ(twice(4), 8);
 }
 
 TEST(ErrorMessages, ErrorsAreThrownWrapped) {

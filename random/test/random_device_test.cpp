@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -64,15 +65,31 @@ std::string error_of(F&& f, int expected_value) {
   return {};
 }
 
+// A device that repeated itself, returned zeros or stuck bits would fail these checks; a real
+// one fails them with a probability far below 2^-100.
 TEST(RandomDevice, DrawsWordsFromUrandom) {
-  qr::random_device rd;
-  std::set<std::uint32_t> seen;
-  for (int i = 0; i < 16; ++i) seen.insert(rd());
-  EXPECT_GT(seen.size(), 8u);
-  EXPECT_EQ(rd.entropy(), 10.0);
-  std::uint32_t block[4] = {};
-  rd.generate(std::begin(block), std::end(block));
   static_assert(qr::random_device::max() == 0xFFFFFFFFu, "32-bit words");
+  qr::random_device rd;
+  EXPECT_EQ(rd.entropy(), 10.0);
+  std::uint32_t called[128];
+  for (std::uint32_t& word : called) word = rd();
+  std::uint32_t generated[128] = {};
+  rd.generate(std::begin(generated), std::end(generated));
+  for (const auto* words : {called, generated}) {
+    SCOPED_TRACE(words == called ? "operator()" : "generate");
+    const std::set<std::uint32_t> distinct(words, words + 128);
+    EXPECT_GT(distinct.size(), 120u);
+    std::uint32_t any_set = 0, all_set = 0xFFFFFFFFu;
+    for (int i = 0; i < 128; ++i) {
+      any_set |= words[i];
+      all_set &= words[i];
+    }
+    // Every bit position is 1 in some word and 0 in another.
+    EXPECT_EQ(any_set, 0xFFFFFFFFu);
+    EXPECT_EQ(all_set, 0u);
+  }
+  // The two ways of drawing continue one stream rather than starting it over.
+  EXPECT_FALSE(std::equal(std::begin(called), std::end(called), std::begin(generated)));
 }
 
 TEST(RandomDevice, MissingDeviceThrowsAtConstruction) {

@@ -306,16 +306,59 @@ TEST(Hostile, EveryTruncationFails) {
   }
 }
 
-TEST(Hostile, CorruptedBytesFailCleanly) {
-  const std::string text = save_text(fuzz_document::sample());
+// Runs load on every copy of text with one byte replaced; returns how many loads failed.
+// After each one, left_behind() must find nothing of what the load created still alive.
+template <class Load, class LeftBehind>
+int failures_over_corruptions(const std::string& text, Load load, LeftBehind left_behind) {
   const char replacements[] = {'0', '9', '-', ' ', '\n', 'x', '\0', '\x80'};
+  int failures = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     for (const char c : replacements) {
+      if (text[i] == c) continue;
       std::string corrupted = text;
       corrupted[i] = c;
-      loads_or_fails_cleanly(corrupted);
+      if (!load(corrupted)) ++failures;
+      const int alive = left_behind();
+      EXPECT_EQ(alive, 0) << "after replacing byte " << i << " with " << int(c);
+      if (alive != 0) return failures;
     }
   }
+  return failures;
+}
+
+TEST(Hostile, CorruptedBytesFailCleanly) {
+  // Shared, repeated and uniquely owned objects of a counted class: each corrupted load must
+  // free what it made, or hand it to owners that free it.
+  using counted_graph = both<std::vector<std::shared_ptr<counted>>, std::unique_ptr<counted>>;
+  counted_graph graph;
+  const auto shared = std::make_shared<counted>();
+  shared->value = 7;
+  graph.first = {shared, std::make_shared<counted>(), shared};
+  graph.second = std::make_unique<counted>();
+  graph.second->value = -3;
+  const std::string counted_text = save_text(graph);
+  const int before = counted::alive;
+  const int counted_failures = failures_over_corruptions(
+      counted_text,
+      [](const std::string& text) {
+        try {
+          counted_graph loaded;
+          load_text(text, loaded);
+          return true;
+        } catch (const archive_exception&) {
+          return false;
+        }
+      },
+      [before] { return counted::alive - before; });
+  EXPECT_GT(counted_failures, 0);
+
+  // The document's shelves can own each other; what a load leaves behind only through such a
+  // cycle is freed by break_cycles, so any shelf still alive after it is a leak.
+  const std::string document_text = save_text(fuzz_document::sample());
+  const int document_failures = failures_over_corruptions(
+      document_text, loads_or_fails_cleanly,
+      [] { return static_cast<int>(fuzz_document::shelf::live().size()); });
+  EXPECT_GT(document_failures, 0);
 }
 
 }  // namespace

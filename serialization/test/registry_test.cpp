@@ -2,6 +2,7 @@
 // each registration and its undoing is under the test's control.
 #include <quarn/serialization/extended_type_info_no_rtti.hpp>
 #include <quarn/serialization/extended_type_info_typeid.hpp>
+#include <quarn/serialization/singleton.hpp>
 #include <quarn/serialization/void_cast.hpp>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,28 @@ struct d_tag {};
 struct b_tag {};
 struct a_tag {};
 struct x_tag {};
+
+// The flag is the application's: it starts clear, keeps what is written to it, and every
+// call reaches the one object.
+TEST(SingletonModule, LockIsOneClearWritableFlag) {
+  using qs::singleton_module;
+  bool& flag = singleton_module::get_lock();
+  static_assert(sizeof flag == 1, "a one-byte flag");
+  EXPECT_FALSE(flag);
+  EXPECT_FALSE(singleton_module::is_locked());
+  EXPECT_EQ(&singleton_module::get_lock(), &flag);
+
+  singleton_module::lock();
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(singleton_module::is_locked());
+  singleton_module::unlock();
+  EXPECT_FALSE(flag);
+  flag = true;
+  EXPECT_TRUE(singleton_module::is_locked());
+  flag = false;
+  EXPECT_FALSE(singleton_module::is_locked());
+  EXPECT_EQ(&singleton_module::get_lock(), &flag);
+}
 
 TEST(KeyRegistry, FindsByKeyAndForgetsOnUnregister) {
   EXPECT_EQ(qs::extended_type_info::find("never registered"), nullptr);

@@ -2,6 +2,8 @@
 #ifndef QUARN_CHARCONV_CHARS_FORMAT_HPP
 #define QUARN_CHARCONV_CHARS_FORMAT_HPP
 
+#include <quarn/detail/bitmask.hpp>
+
 #include <system_error>
 
 namespace quarn {
@@ -16,12 +18,7 @@ enum class chars_format : unsigned {
   hex = 4,
 };
 
-constexpr chars_format operator|(chars_format a, chars_format b) noexcept {
-  return static_cast<chars_format>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr chars_format operator&(chars_format a, chars_format b) noexcept {
-  return static_cast<chars_format>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
+QUARN_BITMASK(chars_format)
 
 // ptr: the first character not consumed (first itself when ec is invalid_argument).
 struct from_chars_result {

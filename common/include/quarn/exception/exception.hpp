@@ -59,7 +59,7 @@ class QUARN_SYMBOL_VISIBLE exception {
     origin_column_ = other.origin_column_;
     return *this;
   }
-  virtual ~exception() noexcept = 0;
+  inline virtual ~exception() noexcept = 0;
 
   void set_origin(const char* function, const char* file, int line, int column) noexcept {
     origin_function_ = function;

@@ -13,6 +13,7 @@
 #ifndef QUARN_FILESYSTEM_DIRECTORY_HPP
 #define QUARN_FILESYSTEM_DIRECTORY_HPP
 
+#include <quarn/detail/bitmask.hpp>
 #include <quarn/filesystem/operations.hpp>
 
 #include <atomic>
@@ -40,15 +41,7 @@ enum directory_options : unsigned {
   dir_no_descend = 0x20,
 };
 
-constexpr directory_options operator|(directory_options a, directory_options b) noexcept {
-  return static_cast<directory_options>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr directory_options operator&(directory_options a, directory_options b) noexcept {
-  return static_cast<directory_options>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
-constexpr directory_options operator~(directory_options a) noexcept {
-  return static_cast<directory_options>(~static_cast<unsigned>(a));
-}
+QUARN_BITMASK(directory_options)
 
 class directory_iterator;
 class recursive_directory_iterator;

@@ -2,6 +2,7 @@
 #ifndef QUARN_FILESYSTEM_FILE_STATUS_HPP
 #define QUARN_FILESYSTEM_FILE_STATUS_HPP
 
+#include <quarn/detail/bitmask.hpp>
 #include <quarn/filesystem/config.hpp>
 
 #include <cstdint>
@@ -48,17 +49,7 @@ enum perms : unsigned {
   perms_nofollow = 0x4000,
 };
 
-constexpr perms operator|(perms a, perms b) noexcept {
-  return static_cast<perms>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr perms operator&(perms a, perms b) noexcept {
-  return static_cast<perms>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
-constexpr perms operator~(perms a) noexcept {
-  return static_cast<perms>(~static_cast<unsigned>(a));
-}
-constexpr perms& operator|=(perms& a, perms b) noexcept { return a = a | b; }
-constexpr perms& operator&=(perms& a, perms b) noexcept { return a = a & b; }
+QUARN_BITMASK(perms)
 
 enum copy_options : unsigned {
   copy_none = 0,
@@ -77,15 +68,7 @@ enum copy_options : unsigned {
   copy_in_recursion = 0x4000,  // set by copy() itself for the entries of a directory it copies
 };
 
-constexpr copy_options operator|(copy_options a, copy_options b) noexcept {
-  return static_cast<copy_options>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr copy_options operator&(copy_options a, copy_options b) noexcept {
-  return static_cast<copy_options>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
-constexpr copy_options operator~(copy_options a) noexcept {
-  return static_cast<copy_options>(~static_cast<unsigned>(a));
-}
+QUARN_BITMASK(copy_options)
 
 // The kind and permissions of a file. The default value means "not known".
 class file_state {

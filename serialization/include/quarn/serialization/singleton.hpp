@@ -13,7 +13,11 @@
 namespace quarn {
 namespace serialization {
 
-// A flag for application use; nothing in the library sets or reads it.
+// The singleton module lock: one process-wide flag, exported by the library, false until
+// someone sets it. It is there for applications, e.g. to lock() once their types are
+// registered and to check is_locked() in their own code before changing registrations.
+// Nothing in the library sets or reads it, so locking changes nothing that archives do.
+// get_lock() returns the flag itself, the same object on every call.
 class QUARN_SERIALIZATION_DECL singleton_module {
  public:
   static bool& get_lock() noexcept;

@@ -50,7 +50,7 @@ class QUARN_SYMBOL_VISIBLE system_error_category final : public errno_category_b
   constexpr system_error_category() noexcept : errno_category_base(system_category_id) {}
   const char* name() const noexcept override { return "system"; }
   // Every system value maps to the generic condition with the same number.
-  error_condition default_error_condition(int ev) const noexcept override;
+  inline error_condition default_error_condition(int ev) const noexcept override;
 };
 
 // Stands for a wrapped standard category that has no counterpart here.

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <system_error>
 
@@ -43,20 +42,21 @@ class QUARN_SYMBOL_VISIBLE error_category {
   error_category& operator=(const error_category&) = delete;
 
   virtual const char* name() const noexcept = 0;
-  virtual error_condition default_error_condition(int ev) const noexcept;
-  virtual bool equivalent(int code, const error_condition& condition) const noexcept;
-  virtual bool equivalent(const error_code& code, int condition) const noexcept;
+  inline virtual error_condition default_error_condition(int ev) const noexcept;
+  inline virtual bool equivalent(int code, const error_condition& condition) const noexcept;
+  inline virtual bool equivalent(const error_code& code, int condition) const noexcept;
   virtual std::string message(int ev) const = 0;
   // Writes the message into buffer (at most length - 1 characters and a terminating NUL) and
   // returns the text; never throws.
-  virtual const char* message(int ev, char* buffer, std::size_t length) const noexcept;
+  inline virtual const char* message(int ev, char* buffer, std::size_t length) const noexcept;
   virtual bool failed(int ev) const noexcept { return ev != 0; }
 
   std::uint64_t id() const noexcept { return id_; }
 
   // The standard category that stands for this one: std::system_category() and
   // std::generic_category() for the two built-in ones, an adapter built once for any other.
-  operator const std::error_category&() const;
+  // Visible: the library that converts codes to the standard types exports the conversion.
+  QUARN_SYMBOL_VISIBLE operator const std::error_category&() const;
 
   friend bool operator==(const error_category& lhs, const error_category& rhs) noexcept {
     return rhs.id_ == 0 ? &lhs == &rhs : lhs.id_ == rhs.id_;
@@ -64,12 +64,13 @@ class QUARN_SYMBOL_VISIBLE error_category {
   friend bool operator!=(const error_category& lhs, const error_category& rhs) noexcept {
     return !(lhs == rhs);
   }
-  // An arbitrary but consistent order, so categories can be map keys.
+  // An arbitrary but consistent order, so categories can be map keys. Categories with id 0
+  // are ordered by address, compared as integers: a total order even across libraries.
   friend bool operator<(const error_category& lhs, const error_category& rhs) noexcept {
     if (lhs.id_ < rhs.id_) return true;
     if (lhs.id_ > rhs.id_) return false;
     if (rhs.id_ != 0) return false;
-    return std::less<const error_category*>()(&lhs, &rhs);
+    return reinterpret_cast<std::uintptr_t>(&lhs) < reinterpret_cast<std::uintptr_t>(&rhs);
   }
 
  protected:
@@ -79,7 +80,9 @@ class QUARN_SYMBOL_VISIBLE error_category {
   ~error_category() = default;
 
  private:
-  const std::error_category& init_stdcat() const;
+  // Visible, unlike the other inline members: its lock must be one per process, since the
+  // adapter it builds lives in a category object that every library shares.
+  QUARN_SYMBOL_VISIBLE const std::error_category& init_stdcat() const;
 
   std::uint64_t id_;
   // Room for one detail::std_category (a virtual-table pointer and a category pointer),

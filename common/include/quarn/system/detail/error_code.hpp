@@ -40,23 +40,24 @@ class QUARN_SYMBOL_VISIBLE error_code {
   }
   void clear() noexcept { *this = error_code(); }
 
-  int value() const noexcept;
-  const error_category& category() const noexcept;
+  inline int value() const noexcept;
+  inline const error_category& category() const noexcept;
   bool failed() const noexcept {
     return state_ == 1 ? std_code().value() != 0 : (state_ & 1) != 0;
   }
   explicit operator bool() const noexcept { return failed(); }
 
-  std::string message() const;
+  inline std::string message() const;
   // "category:value", e.g. "system:2".
-  std::string code_text() const;
+  inline std::string code_text() const;
   // The message, then the code text and any source location in brackets.
-  std::string full_text() const;
+  inline std::string full_text() const;
 
   bool location_known() const noexcept { return state_ > 3; }
-  const code_location& location() const noexcept;
+  inline const code_location& location() const noexcept;
 
-  operator std::error_code() const;
+  // Visible, as the category's conversion is.
+  QUARN_SYMBOL_VISIBLE operator std::error_code() const;
 
   friend bool operator==(const error_code& lhs, const error_code& rhs) noexcept;
   friend bool operator!=(const error_code& lhs, const error_code& rhs) noexcept {

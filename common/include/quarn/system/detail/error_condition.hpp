@@ -24,12 +24,12 @@ class QUARN_SYMBOL_VISIBLE error_condition {
 
   int value() const noexcept { return value_; }
   // A condition built without a category stands for the generic category.
-  const error_category& category() const noexcept;
+  inline const error_category& category() const noexcept;
   std::string message() const { return category().message(value_); }
   bool failed() const noexcept { return value_ != 0; }
   explicit operator bool() const noexcept { return failed(); }
 
-  operator std::error_condition() const;
+  inline operator std::error_condition() const;
 
   friend bool operator==(const error_condition& lhs, const error_condition& rhs) noexcept {
     return lhs.value_ == rhs.value_ && lhs.category() == rhs.category();

@@ -1,10 +1,15 @@
 // Conversion of categories, codes and conditions to their standard counterparts.
+//
+// Every user of error codes compiles this, not only those who convert: comparing a code that
+// wraps a std::error_code with a condition converts the condition. So the adapter's one-time
+// construction is locked with the POSIX mutex that std::mutex wraps, without <mutex>, which
+// would add a third to the preprocessed size of every file that uses error codes.
 #ifndef QUARN_SYSTEM_DETAIL_STD_CATEGORY_HPP
 #define QUARN_SYSTEM_DETAIL_STD_CATEGORY_HPP
 
 #include <quarn/system/detail/error_category_impl.hpp>
 
-#include <mutex>
+#include <pthread.h>
 
 namespace quarn {
 namespace system {
@@ -66,12 +71,16 @@ inline const std::error_category& error_category::init_stdcat() const {
   static_assert(sizeof(stdcat_) >= sizeof(detail::std_category), "adapter storage too small");
   static_assert(alignof(void*) >= alignof(detail::std_category), "adapter storage misaligned");
   if (stdcat_ready_.load() == 0) {
-    static std::mutex mx_;
-    std::lock_guard<std::mutex> lock(mx_);
+    // Constant-initialised, so taking it needs no guard of its own; nothing between lock and
+    // unlock can throw.
+    static pthread_mutex_t mx_ = PTHREAD_MUTEX_INITIALIZER;
+    if (const int error = ::pthread_mutex_lock(&mx_))
+      throw std::system_error(error, std::generic_category());
     if (stdcat_ready_.load() == 0) {
       ::new (static_cast<void*>(stdcat_)) detail::std_category(this);
       stdcat_ready_.store(1);
     }
+    ::pthread_mutex_unlock(&mx_);
   }
   return *std::launder(reinterpret_cast<const detail::std_category*>(stdcat_));
 }
