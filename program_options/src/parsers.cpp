@@ -3,6 +3,7 @@
 
 #include <quarn/program_options/detail/config_file.hpp>
 #include <quarn/program_options/detail/convert.hpp>
+#include <quarn/program_options/detail/prefix_name_mapper.hpp>
 #include <quarn/program_options/errors.hpp>
 #include <quarn/program_options/parsers.hpp>
 #include <quarn/throw_exception.hpp>
@@ -28,21 +29,18 @@ woption woption_from_option(const option& opt) {
   return result;
 }
 
-// Maps APP_LOG_LEVEL to log_level for the prefix APP_, and everything else to "".
-class prefix_name_mapper {
- public:
-  explicit prefix_name_mapper(const std::string& prefix) : prefix(prefix) {}
-
-  std::string operator()(const std::string& name) const {
-    if (!detail::starts_with(name, prefix)) return std::string();
-    return detail::ascii_lower(name.substr(prefix.size()));
-  }
-
- private:
-  std::string prefix;
-};
-
 }  // namespace
+
+namespace detail {
+
+prefix_name_mapper::prefix_name_mapper(const std::string& prefix) : prefix(prefix) {}
+
+std::string prefix_name_mapper::operator()(const std::string& name) const {
+  if (!starts_with(name, prefix)) return std::string();
+  return ascii_lower(name.substr(prefix.size()));
+}
+
+}  // namespace detail
 
 basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<char>& po)
     : description(po.description),
@@ -110,7 +108,7 @@ parsed_options parse_environment(const options_description& desc,
 }
 
 parsed_options parse_environment(const options_description& desc, const std::string& prefix) {
-  return parse_environment(desc, prefix_name_mapper(prefix));
+  return parse_environment(desc, detail::prefix_name_mapper(prefix));
 }
 
 parsed_options parse_environment(const options_description& desc, const char* prefix) {

@@ -1,11 +1,40 @@
 // archive_exception: the message table and the bounded message buffer.
 #include <quarn/archive/archive_exception.hpp>
+#include <quarn/serialization/extended_type_info_typeid.hpp>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace quarn {
 namespace archive {
+namespace {
+
+// Copies `text` into `buffer`, cut to fit with its terminator.
+template <std::size_t N>
+void copy_cut(char (&buffer)[N], const char* text) noexcept {
+  std::size_t length = text == nullptr ? 0 : std::strlen(text);
+  if (length >= N) length = N - 1;
+  std::memcpy(buffer, text == nullptr ? "" : text, length);
+  buffer[length] = '\0';
+}
+
+// The type's name as written in the source, or as the compiler has it when it cannot be read
+// back.
+template <std::size_t N>
+void copy_readable(char (&buffer)[N], const std::type_info& type) noexcept {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  copy_cut(buffer, status == 0 && readable != nullptr ? readable : type.name());
+  std::free(readable);
+}
+
+}  // namespace
 
 archive_exception::archive_exception(exception_code c, const char* e1, const char* e2) noexcept
     : code(c) {
+  class_name_[0] = '\0';
   unsigned int length = 0;
   switch (code) {
     case ex_uninitialized:
@@ -78,17 +107,45 @@ archive_exception::archive_exception(exception_code c, const char* e1, const cha
   }
 }
 
-archive_exception::archive_exception() noexcept : code(ex_uninitialized) { buffer_[0] = '\0'; }
+archive_exception::archive_exception() noexcept : code(ex_uninitialized) {
+  buffer_[0] = '\0';
+  class_name_[0] = '\0';
+}
 
 archive_exception::archive_exception(const archive_exception& other) noexcept
     : std::exception(other), code(other.code) {
   append(0, other.buffer_);
+  copy_cut(class_name_, other.class_name_);
 }
 
 archive_exception& archive_exception::operator=(const archive_exception& other) noexcept {
   code = other.code;
   append(0, other.buffer_);
+  copy_cut(class_name_, other.class_name_);
   return *this;
+}
+
+archive_exception archive_exception::unregistered_class(const char* class_name) noexcept {
+  archive_exception e(ex_unregistered_class);
+  copy_cut(e.class_name_, class_name);
+  return e;
+}
+
+archive_exception archive_exception::unregistered_class(const std::type_info& type) noexcept {
+  archive_exception e(ex_unregistered_class);
+  copy_readable(e.class_name_, type);
+  return e;
+}
+
+archive_exception archive_exception::unregistered_class(
+    const serialization::extended_type_info& type) noexcept {
+  // A descriptor of the typeid system knows the type itself; others know their key at best.
+  if (type.type_system_id() == 1) {
+    using typeid_descriptor = serialization::typeid_system::extended_type_info_typeid_0;
+    const auto& typed = static_cast<const typeid_descriptor&>(type);
+    if (typed.std_type() != nullptr) return unregistered_class(*typed.std_type());
+  }
+  return unregistered_class(type.get_key() != nullptr ? type.get_key() : type.debug_name());
 }
 
 archive_exception::~archive_exception() noexcept = default;

@@ -82,6 +82,8 @@ class basic_iarchive_impl {
     void* address;
     bool loaded_as_pointer;
     class_id_type class_id;
+    // A pointer loaded since holds this address.
+    bool address_given;
   };
   struct moveable_objects {
     std::size_t start = 0;
@@ -199,7 +201,8 @@ void basic_iarchive_impl::load_object(basic_iarchive& ar, void* t, const basic_i
     std::size_t id = 0;
     // Loaded before: the archive holds only a reference, and the object stays as it is.
     if (read_object_id(ar, class_id, id)) return;
-    objects_.push_back(loaded_object{t, false, class_id_type(static_cast<std::int16_t>(class_id))});
+    objects_.push_back(
+        loaded_object{t, false, class_id_type(static_cast<std::int16_t>(class_id)), false});
     moveable_.end = objects_.size();
   }
   iser.read_object_data(ar, t, classes_by_id_[class_id].file_version);
@@ -229,9 +232,9 @@ const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
       ar.vload(class_name);
       if (name[0] == '\0') throw archive_exception(archive_exception::ex_unregistered_class);
       const serialization::extended_type_info* type = serialization::extended_type_info::find(name);
-      if (type == nullptr) throw archive_exception(archive_exception::ex_unregistered_class, name);
+      if (type == nullptr) throw archive_exception::unregistered_class(name);
       piser = lookup_fn(*type);
-      if (piser == nullptr) throw archive_exception(archive_exception::ex_unregistered_class, name);
+      if (piser == nullptr) throw archive_exception::unregistered_class(name);
     }
     const basic_iserializer& iser = piser->object_serializer();
     // A class the reader knows already has its number; the writer would have used it.
@@ -240,8 +243,8 @@ const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
   } else {
     piser = classes_by_id_[class_id].pointer_serializer;
     if (piser == nullptr) {
-      throw archive_exception(archive_exception::ex_unregistered_class,
-                              classes_by_id_[class_id].serializer->descriptor().debug_name());
+      const basic_iserializer& known = *classes_by_id_[class_id].serializer;
+      throw archive_exception::unregistered_class(known.descriptor());
     }
   }
   // Only a class the declared one can point to may be created.
@@ -258,13 +261,15 @@ const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
   std::size_t id = objects_.size();
   if (tracked && read_object_id(ar, class_id, id)) {
     t = objects_[id].address;
+    objects_[id].address_given = true;
     return piser;
   }
   t = piser->allocate_object();
   pending_.serializer = &piser->object_serializer();
   pending_.version = version;
   if (tracked) {
-    objects_.push_back(loaded_object{t, false, class_id_type(static_cast<std::int16_t>(class_id))});
+    objects_.push_back(
+        loaded_object{t, false, class_id_type(static_cast<std::int16_t>(class_id)), false});
     piser->read_pointee(ar, t, version);
     objects_[id].loaded_as_pointer = true;
   } else {
@@ -292,7 +297,10 @@ void basic_iarchive_impl::relocate_objects(std::size_t since, const void* from, 
   const auto target = reinterpret_cast<std::uintptr_t>(to);
   for (std::size_t i = since; i < objects_.size(); ++i) {
     const auto address = reinterpret_cast<std::uintptr_t>(objects_[i].address);
-    if (address - begin < size) objects_[i].address = reinterpret_cast<void*>(target + (address - begin));
+    if (address - begin >= size) continue;
+    // A pointer already loaded would keep the old address.
+    if (objects_[i].address_given) throw archive_exception(archive_exception::ex_pointer_conflict);
+    objects_[i].address = reinterpret_cast<void*>(target + (address - begin));
   }
 }
 

@@ -8,23 +8,18 @@ namespace serialization {
 namespace detail {
 namespace {
 
-// A stack-only stand-in that carries just a key, for searching the key registry.
-class extended_type_info_arg final : public extended_type_info {
- public:
-  explicit extended_type_info_arg(const char* key) noexcept : extended_type_info(0, key) {}
-  ~extended_type_info_arg() override = default;
-  const char* debug_name() const override { return get_key(); }
-  void* create_instance() const override { return nullptr; }
-  void delete_instance(void*) const override {}
-
- private:
-  bool is_less_than(const extended_type_info&) const override { return false; }
-  bool is_equal(const extended_type_info&) const override { return false; }
-};
-
 using keys = exit_tracked<key_registry>;
 
 }  // namespace
+
+extended_type_info_arg::extended_type_info_arg(const char* key) noexcept
+    : extended_type_info(0, key) {}
+extended_type_info_arg::~extended_type_info_arg() = default;
+const char* extended_type_info_arg::debug_name() const { return get_key(); }
+void* extended_type_info_arg::create_instance() const { return nullptr; }
+void extended_type_info_arg::delete_instance(void*) const {}
+bool extended_type_info_arg::is_less_than(const extended_type_info&) const { return false; }
+bool extended_type_info_arg::is_equal(const extended_type_info&) const { return false; }
 
 bool key_order::operator()(const extended_type_info* a, const extended_type_info* b) const {
   if (a == b || a->get_key() == b->get_key()) return false;
@@ -32,6 +27,9 @@ bool key_order::operator()(const extended_type_info* a, const extended_type_info
 }
 
 }  // namespace detail
+
+extended_type_info::extended_type_info(unsigned int type_system_id, const char* key) noexcept
+    : type_system_id_(type_system_id), key_(key) {}
 
 extended_type_info::~extended_type_info() = default;
 

@@ -7,6 +7,9 @@ namespace quarn {
 namespace serialization {
 namespace no_rtti_system {
 
+extended_type_info_no_rtti_0::extended_type_info_no_rtti_0(const char* key) noexcept
+    : extended_type_info(2, key) {}
+
 extended_type_info_no_rtti_0::~extended_type_info_no_rtti_0() = default;
 
 bool extended_type_info_no_rtti_0::is_less_than(const extended_type_info& rhs) const {

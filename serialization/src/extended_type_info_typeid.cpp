@@ -6,24 +6,22 @@ namespace serialization {
 namespace typeid_system {
 namespace {
 
-// A stack-only stand-in that carries just a std::type_info, for searching the registry.
-class extended_type_info_typeid_arg final : public extended_type_info_typeid_0 {
- public:
-  explicit extended_type_info_typeid_arg(const std::type_info& type) noexcept
-      : extended_type_info_typeid_0(nullptr) {
-    std_type_ = &type;
-  }
-  // The type is forgotten first so that nothing below mistakes the stand-in for a real entry.
-  ~extended_type_info_typeid_arg() override { std_type_ = nullptr; }
-  void* create_instance() const override { return nullptr; }
-  void delete_instance(void*) const override {}
-};
-
 using registry = serialization::detail::exit_tracked<serialization::detail::typeid_registry>;
 
 }  // namespace
 
+extended_type_info_typeid_0::extended_type_info_typeid_0(const char* key) noexcept
+    : extended_type_info(1, key) {}
+
 extended_type_info_typeid_0::~extended_type_info_typeid_0() = default;
+
+extended_type_info_typeid_arg::extended_type_info_typeid_arg(const std::type_info& type) noexcept
+    : extended_type_info_typeid_0(nullptr) {
+  std_type_ = &type;
+}
+extended_type_info_typeid_arg::~extended_type_info_typeid_arg() { std_type_ = nullptr; }
+void* extended_type_info_typeid_arg::create_instance() const { return nullptr; }
+void extended_type_info_typeid_arg::delete_instance(void*) const {}
 
 const char* extended_type_info_typeid_0::debug_name() const {
   return std_type_ == nullptr ? nullptr : std_type_->name();

@@ -15,17 +15,6 @@ namespace {
 
 using registry = serialization::detail::exit_tracked<serialization::detail::caster_registry>;
 
-// A stack-only stand-in holding just the two descriptors, for searching the registry.
-class void_caster_argument final : public void_caster {
- public:
-  void_caster_argument(const extended_type_info* derived, const extended_type_info* base) noexcept
-      : void_caster(derived, base) {}
-  ~void_caster_argument() override = default;
-  bool crosses_virtual_base() const override { return false; }
-  const void* to_base(const void*) const override { return nullptr; }
-  const void* to_derived(const void*) const override { return nullptr; }
-};
-
 const void_caster* find_caster(const extended_type_info& derived, const extended_type_info& base) {
   const auto& casters = registry::instance();
   const void_caster_argument wanted(&derived, &base);
@@ -37,57 +26,6 @@ const void* shifted(const void* p, std::ptrdiff_t by) noexcept {
   return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(by));
 }
 
-// A caster for an indirect base, made by the registry from two casters that meet.
-class void_caster_shortcut final : public void_caster {
- public:
-  void_caster_shortcut(const extended_type_info* derived, const extended_type_info* base,
-                       std::ptrdiff_t difference, bool virtual_base_flag, const void_caster* parent,
-                       const void_caster* partner)
-      : void_caster(derived, base, difference, parent),
-        virtual_base_flag_(virtual_base_flag),
-        partner_(partner) {
-    recursive_register(virtual_base_flag);
-  }
-  ~void_caster_shortcut() override { recursive_unregister(); }
-
-  bool crosses_virtual_base() const override { return virtual_base_flag_; }
-  virtual bool shortcut_marker() const { return true; }
-  // The other caster this shortcut was made from.
-  const void_caster* partner() const noexcept { return partner_; }
-
-  const void* to_base(const void* t) const override {
-    if (!virtual_base_flag_) return shifted(t, -offset);
-    return base_through_registry(t);
-  }
-  const void* to_derived(const void* t) const override {
-    if (!virtual_base_flag_) return shifted(t, offset);
-    return derived_through_registry(t);
-  }
-
- private:
-  // Over a virtual base the offset depends on the object, so go through a caster that ends
-  // at the same base and starts at a class the derived one converts to.
-  const void* base_through_registry(const void* t) const {
-    for (const void_caster* it : registry::instance()) {
-      if (it->base_info != base_info || it->derived_info == derived_info) continue;
-      const void* q = void_upcast(*derived_info, *it->derived_info, t);
-      if (q != nullptr) return it->to_base(q);
-    }
-    return nullptr;
-  }
-  const void* derived_through_registry(const void* t) const {
-    for (const void_caster* it : registry::instance()) {
-      if (it->derived_info != derived_info || it->base_info == base_info) continue;
-      const void* q = void_downcast(*it->base_info, *base_info, t);
-      if (q != nullptr) return it->to_derived(q);
-    }
-    return nullptr;
-  }
-
-  bool virtual_base_flag_;
-  const void_caster* partner_;
-};
-
 bool made_from(const void_caster* entry, const void_caster* caster) {
   if (entry->origin == caster) return true;
   const auto* shortcut = dynamic_cast<const void_caster_shortcut*>(entry);
@@ -97,6 +35,60 @@ bool made_from(const void_caster* entry, const void_caster* caster) {
 }  // namespace
 
 void_caster::~void_caster() = default;
+
+void_caster_argument::void_caster_argument(const extended_type_info* derived,
+                                           const extended_type_info* base) noexcept
+    : void_caster(derived, base) {}
+void_caster_argument::~void_caster_argument() = default;
+bool void_caster_argument::crosses_virtual_base() const { return false; }
+const void* void_caster_argument::to_base(const void*) const { return nullptr; }
+const void* void_caster_argument::to_derived(const void*) const { return nullptr; }
+
+void_caster_shortcut::void_caster_shortcut(const extended_type_info* derived,
+                                           const extended_type_info* base,
+                                           std::ptrdiff_t difference, bool virtual_base_flag,
+                                           const void_caster* parent, const void_caster* partner)
+    : void_caster(derived, base, difference, parent),
+      virtual_base_flag_(virtual_base_flag),
+      partner_(partner) {
+  recursive_register(virtual_base_flag);
+}
+
+void_caster_shortcut::~void_caster_shortcut() { recursive_unregister(); }
+
+bool void_caster_shortcut::crosses_virtual_base() const { return virtual_base_flag_; }
+
+bool void_caster_shortcut::shortcut_marker() const { return true; }
+
+const void* void_caster_shortcut::to_base(const void* t) const {
+  if (!virtual_base_flag_) return shifted(t, -offset);
+  return base_through_registry(t);
+}
+
+const void* void_caster_shortcut::to_derived(const void* t) const {
+  if (!virtual_base_flag_) return shifted(t, offset);
+  return derived_through_registry(t);
+}
+
+// Over a virtual base the offset depends on the object, so go through a caster that ends at
+// the same base and starts at a class the derived one converts to.
+const void* void_caster_shortcut::base_through_registry(const void* t) const {
+  for (const void_caster* it : registry::instance()) {
+    if (it->base_info != base_info || it->derived_info == derived_info) continue;
+    const void* q = void_upcast(*derived_info, *it->derived_info, t);
+    if (q != nullptr) return it->to_base(q);
+  }
+  return nullptr;
+}
+
+const void* void_caster_shortcut::derived_through_registry(const void* t) const {
+  for (const void_caster* it : registry::instance()) {
+    if (it->derived_info != derived_info || it->base_info == base_info) continue;
+    const void* q = void_downcast(*it->base_info, *base_info, t);
+    if (q != nullptr) return it->to_derived(q);
+  }
+  return nullptr;
+}
 
 bool void_caster::operator<(const void_caster& rhs) const {
   if (derived_info != rhs.derived_info) {

@@ -42,15 +42,16 @@ void load_text(const std::string& text, T&... values) {
   load_text_with(text, 0u, values...);
 }
 
-// A stream that cannot seek and holds only a few kilobytes at a time, like a pipe.
+// A stream that cannot seek and holds only `chunk` bytes at a time, like a pipe.
 class pipe_like_buffer : public std::streambuf {
  public:
-  explicit pipe_like_buffer(std::string text) : text_(std::move(text)) {}
+  explicit pipe_like_buffer(std::string text, std::size_t chunk = 4096)
+      : text_(std::move(text)), chunk_(chunk) {}
 
  protected:
   int_type underflow() override {
     if (next_ == text_.size()) return traits_type::eof();
-    const std::size_t size = std::min<std::size_t>(4096, text_.size() - next_);
+    const std::size_t size = std::min(chunk_, text_.size() - next_);
     char* begin = &text_[next_];
     setg(begin, begin, begin + size);
     next_ += size;
@@ -59,15 +60,21 @@ class pipe_like_buffer : public std::streambuf {
 
  private:
   std::string text_;
+  std::size_t chunk_;
   std::size_t next_ = 0;
 };
 
 template <class... T>
-void load_text_from_pipe(const std::string& text, T&... values) {
-  pipe_like_buffer buffer(text);
+void load_text_in_chunks(const std::string& text, std::size_t chunk, T&... values) {
+  pipe_like_buffer buffer(text, chunk);
   std::istream in(&buffer);
   quarn::archive::text_iarchive ia(in);
   (static_cast<void>(ia >> values), ...);
+}
+
+template <class... T>
+void load_text_from_pipe(const std::string& text, T&... values) {
+  load_text_in_chunks(text, 4096, values...);
 }
 
 }  // namespace quarn_test

@@ -6,11 +6,21 @@
 #include <quarn/serialization/visibility.hpp>
 
 #include <exception>
+#include <typeinfo>
 
 namespace quarn {
+namespace serialization {
+class extended_type_info;
+}  // namespace serialization
+
 namespace archive {
 
 class QUARN_SERIALIZATION_DECL archive_exception : public virtual std::exception {
+  static constexpr unsigned int buffer_size = 128;
+  // The message comes first in the object and the code after it: modules built elsewhere
+  // read both.
+  char buffer_[buffer_size];
+
  public:
   enum exception_code {
     ex_uninitialized,                // "uninitialized exception"
@@ -38,6 +48,15 @@ class QUARN_SERIALIZATION_DECL archive_exception : public virtual std::exception
   ~archive_exception() noexcept override;
   const char* what() const noexcept override;
 
+  // "unregistered class" about one class: the message is the bare text, which callers compare,
+  // and class_name() tells the class, readable rather than mangled.
+  static archive_exception unregistered_class(const char* class_name) noexcept;
+  static archive_exception unregistered_class(const std::type_info& type) noexcept;
+  static archive_exception unregistered_class(
+      const serialization::extended_type_info& type) noexcept;
+  // The class the exception is about, or "" when it names none.
+  const char* class_name() const noexcept { return class_name_; }
+
  protected:
   archive_exception() noexcept;
   // Copies `a` into the message from index `l` on, never past the last byte of the buffer,
@@ -45,8 +64,7 @@ class QUARN_SERIALIZATION_DECL archive_exception : public virtual std::exception
   unsigned int append(unsigned int l, const char* a) noexcept;
 
  private:
-  static constexpr unsigned int buffer_size = 128;
-  char buffer_[buffer_size];
+  char class_name_[buffer_size];
 };
 
 }  // namespace archive

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <ios>
 #include <locale>
+#include <string>
 #include <type_traits>
 
 namespace quarn {
@@ -46,9 +47,12 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
 
   void load_binary(void* address, std::size_t count);
 
-  // How many more characters the stream holds, as far as it can tell (0 when it cannot),
-  // for sizing buffers ahead of data that a count announces.
-  std::size_t available() const;
+  // How many more characters, up to `wanted`, the stream is known to hold, for sizing memory
+  // ahead of the data that a count announces. A stream that cannot seek knows only what it has
+  // buffered; with `read_ahead` the archive then reads on until it has seen `wanted`
+  // characters or the end. It keeps them for its own reads, so a stream the archive shares
+  // with other readers loses the characters read ahead of the archive's end.
+  std::size_t available(std::size_t wanted, bool read_ahead);
   // How many characters the archive has taken from the stream so far: a load that leaves it
   // unchanged read nothing.
   std::size_t consumed() const noexcept { return consumed_; }
@@ -69,11 +73,24 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   IStream& is;
 
  private:
+  using int_type = typename IStream::int_type;
+
+  // The stream's characters, those read ahead first: the next one (the end of the stream as
+  // eof), the one after it once it is taken, or the next one taken.
+  int_type peek_char();
+  int_type next_char();
+  int_type take_char();
+  // Takes up to `count` characters; returns how many.
+  std::size_t take_chars(char_type* s, std::size_t count);
+
   std::ios_base::fmtflags saved_flags_;
   std::streamsize saved_precision_;
   std::locale saved_locale_;
   bool locale_patched_;
   std::size_t consumed_ = 0;
+  // Characters read ahead from the stream by available(), from ahead_next_ on not yet taken.
+  std::basic_string<char_type> ahead_;
+  std::size_t ahead_next_ = 0;
 };
 
 }  // namespace archive

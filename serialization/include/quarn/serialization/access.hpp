@@ -108,6 +108,11 @@ class access {
   static void destroy(const T* t) {
     delete const_cast<T*>(t);
   }
+  // Ends the object's life but keeps its storage, for deallocate() later.
+  template <class T>
+  static void destroy_in_place(T* t) {
+    t->~T();
+  }
 };
 
 }  // namespace serialization

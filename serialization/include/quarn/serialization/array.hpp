@@ -2,8 +2,8 @@
 #ifndef QUARN_SERIALIZATION_ARRAY_HPP
 #define QUARN_SERIALIZATION_ARRAY_HPP
 
-#include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
+#include <quarn/archive/detail/iserializer.hpp>
 #include <quarn/serialization/nvp.hpp>
 
 #include <array>
@@ -21,10 +21,7 @@ void save(Archive& ar, const std::array<T, N>& a, const unsigned int) {
 
 template <class Archive, class T, std::size_t N>
 void load(Archive& ar, std::array<T, N>& a, const unsigned int) {
-  collection_size_type count;
-  ar >> make_nvp("count", count);
-  if (count > N) throw archive::archive_exception(archive::archive_exception::ex_array_size_too_short);
-  for (std::size_t i = 0; i < count; ++i) ar >> make_nvp("item", a[i]);
+  archive::detail::load_fixed_array(ar, a.data(), N);
 }
 
 }  // namespace serialization

@@ -14,6 +14,14 @@ namespace quarn {
 namespace serialization {
 
 class QUARN_SERIALIZATION_DECL extended_type_info {
+  // The virtual functions are declared in the order of their table slots, which modules built
+  // elsewhere call through: the two orderings, the destructors, then the public operations.
+ protected:
+  virtual bool is_less_than(const extended_type_info& rhs) const = 0;
+  virtual bool is_equal(const extended_type_info& rhs) const = 0;
+  // Does not unregister: the owner does that while the registries are known to exist.
+  virtual ~extended_type_info();
+
  public:
   extended_type_info(const extended_type_info&) = delete;
   extended_type_info& operator=(const extended_type_info&) = delete;
@@ -45,19 +53,30 @@ class QUARN_SERIALIZATION_DECL extended_type_info {
   virtual void delete_instance(void* p) const = 0;
 
  protected:
-  extended_type_info(unsigned int type_system_id, const char* key) noexcept
-      : type_system_id_(type_system_id), key_(key) {}
-  // Does not unregister: the owner does that while the registries are known to exist.
-  virtual ~extended_type_info();
-
-  virtual bool is_less_than(const extended_type_info& rhs) const = 0;
-  virtual bool is_equal(const extended_type_info& rhs) const = 0;
+  extended_type_info(unsigned int type_system_id, const char* key) noexcept;
 
  private:
   const unsigned int type_system_id_;
   const char* key_;
 };
 
+namespace detail {
+
+// A stack-only stand-in that carries just a key, for searching the key registry.
+class QUARN_SERIALIZATION_DECL extended_type_info_arg final : public extended_type_info {
+ public:
+  explicit extended_type_info_arg(const char* key) noexcept;
+  ~extended_type_info_arg() override;
+  const char* debug_name() const override;
+  void* create_instance() const override;
+  void delete_instance(void* p) const override;
+
+ private:
+  bool is_less_than(const extended_type_info& rhs) const override;
+  bool is_equal(const extended_type_info& rhs) const override;
+};
+
+}  // namespace detail
 }  // namespace serialization
 }  // namespace quarn
 

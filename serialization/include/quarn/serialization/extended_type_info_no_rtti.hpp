@@ -11,7 +11,7 @@ namespace no_rtti_system {
 
 class QUARN_SERIALIZATION_DECL extended_type_info_no_rtti_0 : public extended_type_info {
  protected:
-  explicit extended_type_info_no_rtti_0(const char* key) noexcept : extended_type_info(2, key) {}
+  explicit extended_type_info_no_rtti_0(const char* key) noexcept;
   ~extended_type_info_no_rtti_0() override;
 
   bool is_less_than(const extended_type_info& rhs) const override;

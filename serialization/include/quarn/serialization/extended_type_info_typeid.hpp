@@ -20,7 +20,7 @@ class QUARN_SERIALIZATION_DECL extended_type_info_typeid_0 : public extended_typ
   const std::type_info* std_type() const noexcept { return std_type_; }
 
  protected:
-  explicit extended_type_info_typeid_0(const char* key) noexcept : extended_type_info(1, key) {}
+  explicit extended_type_info_typeid_0(const char* key) noexcept;
   ~extended_type_info_typeid_0() override;
 
   // Records the type and adds this descriptor to the typeid registry.
@@ -35,6 +35,17 @@ class QUARN_SERIALIZATION_DECL extended_type_info_typeid_0 : public extended_typ
   bool is_equal(const extended_type_info& rhs) const override;
 
   const std::type_info* std_type_ = nullptr;
+};
+
+// A stack-only stand-in that carries just a std::type_info, for searching the typeid registry.
+class QUARN_SERIALIZATION_DECL extended_type_info_typeid_arg final
+    : public extended_type_info_typeid_0 {
+ public:
+  explicit extended_type_info_typeid_arg(const std::type_info& type) noexcept;
+  // The type is forgotten first so that nothing below mistakes the stand-in for a real entry.
+  ~extended_type_info_typeid_arg() override;
+  void* create_instance() const override;
+  void delete_instance(void* p) const override;
 };
 
 }  // namespace typeid_system

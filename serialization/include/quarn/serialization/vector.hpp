@@ -20,7 +20,7 @@ namespace detail {
 
 // Makes room for more elements of a vector being loaded. The archive may already know loaded
 // elements, or objects inside them, by address; it is told where they moved while the old
-// storage still exists.
+// storage still exists (and refuses the move if it has handed out any of those addresses).
 template <class Archive, class T, class Allocator>
 void grow_loaded_vector(Archive& ar, std::vector<T, Allocator>& v, std::size_t first_object, std::size_t wanted) {
   std::vector<T, Allocator> bigger(v.get_allocator());
@@ -38,7 +38,8 @@ template <class Archive, class T, class Allocator>
 void load(Archive& ar, std::vector<T, Allocator>& v, const unsigned int) {
   const std::size_t count = detail::load_collection_count(ar);
   v.clear();
-  v.reserve(detail::reservable<T>(ar, count));
+  const detail::reservation<T> reserved(ar, count);
+  v.reserve(reserved.elements());
   const std::size_t first_object = ar.object_count();
   detail::element_loader<Archive> load_element(ar);
   for (std::size_t i = 0; i < count; ++i) {
@@ -60,7 +61,8 @@ void load(Archive& ar, std::vector<bool, Allocator>& v, const unsigned int) {
   collection_size_type count;
   ar >> make_nvp("count", count);
   v.clear();
-  v.reserve(detail::reservable<bool>(ar, count));
+  const detail::reservation<bool> reserved(ar, count);
+  v.reserve(reserved.elements());
   for (std::size_t i = 0; i < count; ++i) {
     bool bit = false;
     ar >> make_nvp("item", bit);

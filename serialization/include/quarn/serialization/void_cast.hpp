@@ -51,6 +51,40 @@ class QUARN_SERIALIZATION_DECL void_caster {
   virtual ~void_caster();
 };
 
+// A stack-only stand-in holding just the two descriptors, for searching the caster registry.
+class QUARN_SERIALIZATION_DECL void_caster_argument final : public void_caster {
+ public:
+  void_caster_argument(const extended_type_info* derived, const extended_type_info* base) noexcept;
+  ~void_caster_argument() override;
+  bool crosses_virtual_base() const override;
+  const void* to_base(const void* t) const override;
+  const void* to_derived(const void* t) const override;
+};
+
+// A caster for an indirect base, made by the registry from two casters that meet (D to B and
+// B to A give D to A). It lives as long as both of them are registered.
+class QUARN_SERIALIZATION_DECL void_caster_shortcut final : public void_caster {
+ public:
+  void_caster_shortcut(const extended_type_info* derived, const extended_type_info* base,
+                       std::ptrdiff_t difference, bool virtual_base_flag, const void_caster* parent,
+                       const void_caster* partner);
+  ~void_caster_shortcut() override;
+
+  bool crosses_virtual_base() const override;
+  const void* to_base(const void* t) const override;
+  const void* to_derived(const void* t) const override;
+  virtual bool shortcut_marker() const;
+  // The other caster this shortcut was made from.
+  const void_caster* partner() const noexcept { return partner_; }
+
+ private:
+  const void* base_through_registry(const void* t) const;
+  const void* derived_through_registry(const void* t) const;
+
+  bool virtual_base_flag_;
+  const void_caster* partner_;
+};
+
 // Offset of the Base subobject in a Derived object. The conversion of a made-up address never
 // touches memory for a non-virtual base, but the sanitizer's type check would read it.
 template <class Derived, class Base>

@@ -37,10 +37,12 @@ class QUARN_SERIALIZATION_DECL basic_iarchive : public helper_collection {
   void next_object_pointer(void* t);
   // The object just loaded at `moved_from` now lives at `moved_to`.
   void reset_object_address(const void* moved_to, const void* moved_from);
-  // For a container that moves elements it has already loaded (a vector outgrowing its
-  // storage): take `object_count()` before loading the elements; after moving them, while the
-  // old storage still exists, `relocate_objects` records every object loaded since then that
-  // lies in [from, from + size) at the same offset from `to`.
+  // For a container that moves elements it has already loaded (an element built on the side,
+  // a vector outgrowing its storage): take `object_count()` before loading the elements; after
+  // moving them, while the old storage still exists, `relocate_objects` records every object
+  // loaded since then that lies in [from, from + size) at the same offset from `to`. It throws
+  // "pointer conflict" when a pointer loaded meanwhile holds the address of such an object,
+  // as that pointer would be left behind.
   std::size_t object_count() const;
   void relocate_objects(std::size_t since, const void* from, std::size_t size, const void* to);
   void register_basic_serializer(const basic_iserializer& iser);
@@ -54,11 +56,12 @@ class QUARN_SERIALIZATION_DECL basic_iarchive : public helper_collection {
 
  protected:
   explicit basic_iarchive(unsigned int flags = 0);
-  virtual ~basic_iarchive();
 
  private:
   friend class basic_iarchive_impl;
 
+  // The token operations come first in the virtual table, then the destructors: modules built
+  // elsewhere call them by slot.
   virtual void vload(version_type& t) = 0;
   virtual void vload(object_id_type& t) = 0;
   virtual void vload(class_id_type& t) = 0;
@@ -66,6 +69,10 @@ class QUARN_SERIALIZATION_DECL basic_iarchive : public helper_collection {
   virtual void vload(class_name_type& t) = 0;
   virtual void vload(tracking_type& t) = 0;
 
+ protected:
+  virtual ~basic_iarchive();
+
+ private:
   std::unique_ptr<basic_iarchive_impl> pimpl_;
 };
 

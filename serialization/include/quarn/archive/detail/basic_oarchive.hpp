@@ -40,11 +40,12 @@ class QUARN_SERIALIZATION_DECL basic_oarchive : public helper_collection {
 
  protected:
   explicit basic_oarchive(unsigned int flags = 0);
-  virtual ~basic_oarchive();
 
  private:
   friend class basic_oarchive_impl;
 
+  // The token operations come first in the virtual table, then the destructors: modules built
+  // elsewhere call them by slot.
   virtual void vsave(version_type t) = 0;
   virtual void vsave(object_id_type t) = 0;
   virtual void vsave(object_reference_type t) = 0;
@@ -54,6 +55,10 @@ class QUARN_SERIALIZATION_DECL basic_oarchive : public helper_collection {
   virtual void vsave(class_name_type t) = 0;
   virtual void vsave(tracking_type t) = 0;
 
+ protected:
+  virtual ~basic_oarchive();
+
+ private:
   std::unique_ptr<basic_oarchive_impl> pimpl_;
 };
 

@@ -72,7 +72,7 @@ class pointer_iserializer : public basic_pointer_iserializer {
 
   void* allocate_object() const override {
     if constexpr (std::is_abstract<T>::value) {
-      throw archive_exception(archive_exception::ex_unregistered_class, descriptor().debug_name());
+      throw archive_exception::unregistered_class(descriptor());
     } else {
       return serialization::access::allocate<T>();
     }
@@ -94,8 +94,7 @@ class pointer_iserializer : public basic_pointer_iserializer {
       }
       auto& created = serialization::detail::created_objects_of(ar);
       try {
-        created.add(x, &serialization::detail::created_objects::make_owner<T>,
-                    &serialization::detail::created_objects::destroy<T>);
+        created.add(x, serialization::detail::created_objects::handling_of<T>());
       } catch (...) {
         serialization::access::destroy(static_cast<T*>(x));
         throw;
@@ -106,6 +105,7 @@ class pointer_iserializer : public basic_pointer_iserializer {
         created.abandon(x);
         throw;
       }
+      created.finished(x);
     }
   }
 };
@@ -154,12 +154,14 @@ void load_class(Archive& ar, T& t) {
   }
 }
 
-template <class Archive, class T, std::size_t N>
-void load_array(Archive& ar, T (&a)[N]) {
+// An array was saved with its own size; any other count would load it in part and leave the
+// rest as it was.
+template <class Archive, class T>
+void load_fixed_array(Archive& ar, T* a, std::size_t size) {
   serialization::collection_size_type count;
   ar >> serialization::make_nvp("count", count);
-  if (count > N) throw archive_exception(archive_exception::ex_array_size_too_short);
-  for (std::size_t i = 0; i < count; ++i) ar >> serialization::make_nvp("item", a[i]);
+  if (count != size) throw archive_exception(archive_exception::ex_array_size_too_short);
+  for (std::size_t i = 0; i < size; ++i) ar >> serialization::make_nvp("item", a[i]);
 }
 
 // Reads any value: the archive's own operations for primitives, the engine for classes.
@@ -174,7 +176,7 @@ void load_value(Archive& ar, T& t) {
     ar.load(value);
     t = static_cast<T>(value);
   } else if constexpr (std::is_array<T>::value) {
-    load_array(ar, t);
+    load_fixed_array(ar, t, std::extent<T>::value);
   } else if constexpr (implementation_level<T>::value == serialization::primitive_type) {
     ar.load(t);
   } else {

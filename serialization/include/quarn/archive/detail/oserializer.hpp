@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 
 namespace quarn {
 namespace serialization {
@@ -115,10 +116,7 @@ void save_pointer(Archive& ar, const T* t) {
     const auto& declared =
         serialization::singleton<serialization::extended_type_info_typeid<T>>::get_const_instance();
     const serialization::extended_type_info* actual = declared.get_derived_extended_type_info(*t);
-    if (actual == nullptr) {
-      throw archive_exception(archive_exception::ex_unregistered_class,
-                              "derived class not registered or exported");
-    }
+    if (actual == nullptr) throw archive_exception::unregistered_class(typeid(*t));
     if (*actual == declared && poser != nullptr) {
       ar.save_pointer(t, poser);
       return;
@@ -130,9 +128,7 @@ void save_pointer(Archive& ar, const T* t) {
     }
     const auto* actual_poser =
         static_cast<const basic_pointer_oserializer*>(archive_serializer_map<Archive>::find(*actual));
-    if (actual_poser == nullptr) {
-      throw archive_exception(archive_exception::ex_unregistered_class, actual->debug_name());
-    }
+    if (actual_poser == nullptr) throw archive_exception::unregistered_class(*actual);
     ar.save_pointer(most_derived, actual_poser);
   }
 }

@@ -7,6 +7,7 @@
 #include <quarn/archive/impl/base64.hpp>
 #include <quarn/archive/iterators/dataflow_exception.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -67,12 +68,61 @@ basic_text_iprimitive<IStream>::~basic_text_iprimitive() {
 }
 
 template <class IStream>
+typename IStream::int_type basic_text_iprimitive<IStream>::peek_char() {
+  using traits = typename IStream::traits_type;
+  if (ahead_next_ < ahead_.size()) return traits::to_int_type(ahead_[ahead_next_]);
+  auto* buffer = is.rdbuf();
+  return buffer == nullptr ? traits::eof() : buffer->sgetc();
+}
+
+template <class IStream>
+typename IStream::int_type basic_text_iprimitive<IStream>::take_char() {
+  using traits = typename IStream::traits_type;
+  if (ahead_next_ < ahead_.size()) {
+    const int_type c = traits::to_int_type(ahead_[ahead_next_++]);
+    if (ahead_next_ == ahead_.size()) {
+      ahead_.clear();
+      ahead_next_ = 0;
+    }
+    return c;
+  }
+  auto* buffer = is.rdbuf();
+  return buffer == nullptr ? traits::eof() : buffer->sbumpc();
+}
+
+template <class IStream>
+typename IStream::int_type basic_text_iprimitive<IStream>::next_char() {
+  take_char();
+  return peek_char();
+}
+
+template <class IStream>
+std::size_t basic_text_iprimitive<IStream>::take_chars(char_type* s, std::size_t count) {
+  const std::size_t from_ahead = std::min(count, ahead_.size() - ahead_next_);
+  ahead_.copy(s, from_ahead, ahead_next_);
+  ahead_next_ += from_ahead;
+  if (ahead_next_ == ahead_.size()) {
+    ahead_.clear();
+    ahead_next_ = 0;
+  }
+  std::size_t taken = from_ahead;
+  auto* buffer = is.rdbuf();
+  while (taken < count && buffer != nullptr) {
+    constexpr auto most = std::size_t(std::numeric_limits<std::streamsize>::max());
+    const auto chunk = static_cast<std::streamsize>(std::min(count - taken, most));
+    const std::streamsize got = buffer->sgetn(s + taken, chunk);
+    if (got <= 0) break;
+    taken += static_cast<std::size_t>(got);
+  }
+  return taken;
+}
+
+template <class IStream>
 std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t capacity) {
   using traits = typename IStream::traits_type;
-  auto* buffer = is.rdbuf();
-  if (is.fail() || buffer == nullptr) detail::input_error();
-  auto c = buffer->sgetc();
-  while (detail::is_space_read<traits>(c)) c = buffer->snextc();
+  if (is.fail() || is.rdbuf() == nullptr) detail::input_error();
+  auto c = peek_char();
+  while (detail::is_space_read<traits>(c)) c = next_char();
   std::size_t length = 0;
   while (!traits::eq_int_type(c, traits::eof())) {
     const long code = static_cast<long>(traits::to_char_type(c));
@@ -80,7 +130,7 @@ std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t c
     // Numbers are ASCII; anything else, or a run longer than any number, is not one.
     if (code <= 0 || code > 127 || length == capacity) detail::input_error();
     text[length++] = static_cast<char>(code);
-    c = buffer->snextc();
+    c = next_char();
   }
   if (length == 0) detail::input_error();
   consumed_ += length;
@@ -89,41 +139,49 @@ std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t c
 
 template <class IStream>
 void basic_text_iprimitive<IStream>::read_characters(char_type* s, std::size_t count) {
-  auto* buffer = is.rdbuf();
-  if (buffer == nullptr) detail::input_error();
-  while (count > 0) {
-    const auto chunk = static_cast<std::streamsize>(
-        std::min<std::size_t>(count, std::size_t(std::numeric_limits<std::streamsize>::max())));
-    const std::streamsize got = buffer->sgetn(s, chunk);
-    if (got != chunk) detail::input_error();
-    s += got;
-    count -= static_cast<std::size_t>(got);
-    consumed_ += static_cast<std::size_t>(got);
-  }
+  if (is.rdbuf() == nullptr) detail::input_error();
+  const std::size_t taken = take_chars(s, count);
+  consumed_ += taken;
+  if (taken != count) detail::input_error();
 }
 
 template <class IStream>
 void basic_text_iprimitive<IStream>::skip_separator() {
-  if (is.rdbuf() != nullptr) is.rdbuf()->sbumpc();
+  take_char();
 }
 
 template <class IStream>
-std::size_t basic_text_iprimitive<IStream>::available() const {
+std::size_t basic_text_iprimitive<IStream>::available(std::size_t wanted, bool read_ahead) {
   auto* buffer = is.rdbuf();
   if (buffer == nullptr) return 0;
+  std::size_t known = ahead_.size() - ahead_next_;
   const std::streamsize buffered = buffer->in_avail();
-  std::size_t known = buffered > 0 ? static_cast<std::size_t>(buffered) : 0;
-  // A seekable stream knows where it ends; a pipe does not, and keeps the buffered count.
+  if (buffered > 0) known += static_cast<std::size_t>(buffered);
+  if (known >= wanted) return wanted;
+  // A seekable stream knows where it ends.
   using pos_type = typename IStream::pos_type;
   const pos_type here = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-  if (here == pos_type(-1)) return known;
-  const pos_type end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-  buffer->pubseekpos(here, std::ios_base::in);
-  if (end != pos_type(-1) && end > here) {
-    const auto rest = static_cast<std::size_t>(end - here);
-    if (rest > known) known = rest;
+  if (here != pos_type(-1)) {
+    const pos_type end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    buffer->pubseekpos(here, std::ios_base::in);
+    if (end != pos_type(-1) && end > here) {
+      known = std::max(known, ahead_.size() - ahead_next_ + static_cast<std::size_t>(end - here));
+    }
+    return std::min(known, wanted);
   }
-  return known;
+  if (!read_ahead) return known;
+  ahead_.erase(0, ahead_next_);
+  ahead_next_ = 0;
+  constexpr std::size_t chunk = std::size_t(1) << 16;
+  while (ahead_.size() < wanted) {
+    const std::size_t old_size = ahead_.size();
+    ahead_.resize(old_size + std::min(chunk, wanted - old_size));
+    const std::streamsize got =
+        buffer->sgetn(&ahead_[old_size], static_cast<std::streamsize>(ahead_.size() - old_size));
+    ahead_.resize(old_size + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+    if (ahead_.size() < old_size + std::min(chunk, wanted - old_size)) break;
+  }
+  return std::min(ahead_.size(), wanted);
 }
 
 template <class IStream>
@@ -160,11 +218,10 @@ template <class IStream>
 void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t count) {
   if (count == 0) return;
   using traits = typename IStream::traits_type;
-  auto* buffer = is.rdbuf();
-  if (is.fail() || buffer == nullptr) detail::input_error();
-  auto next_value = [buffer]() -> unsigned int {
-    auto c = buffer->sbumpc();
-    while (detail::is_space_read<traits>(c)) c = buffer->sbumpc();
+  if (is.fail() || is.rdbuf() == nullptr) detail::input_error();
+  auto next_value = [this]() -> unsigned int {
+    auto c = take_char();
+    while (detail::is_space_read<traits>(c)) c = take_char();
     if (traits::eq_int_type(c, traits::eof())) detail::input_error();
     const long code = static_cast<long>(traits::to_char_type(c));
     const int value = code < 0 || code > 127 ? -1 : detail::base64_value(static_cast<int>(code));
@@ -185,7 +242,7 @@ void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t coun
   }
   consumed_ += count;
   // The rest of the last group and the padding, up to the next whitespace.
-  for (auto c = buffer->sbumpc(); !traits::eq_int_type(c, traits::eof()); c = buffer->sbumpc()) {
+  for (auto c = take_char(); !traits::eq_int_type(c, traits::eof()); c = take_char()) {
     if (detail::is_text_space(static_cast<long>(traits::to_char_type(c)))) break;
   }
 }

@@ -26,10 +26,6 @@ struct implementation_level<std::unique_ptr<T, D>> : std::integral_constant<int,
 template <class T, class D>
 struct tracking_level<std::unique_ptr<T, D>> : std::integral_constant<int, track_never> {};
 
-namespace detail {
-
-
-}  // namespace detail
 }  // namespace serialization
 }  // namespace quarn
 
