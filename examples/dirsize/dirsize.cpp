@@ -1,7 +1,7 @@
 // dirsize: a small du. Walks a tree with the recursive directory iterator and prints, for every
 // directory, the bytes of the regular files below it (their apparent sizes) and how many there
-// are. Symbolic links are listed but not followed. Entries that cannot be read are reported
-// and passed over: the walk leaves a failing directory and goes on with the rest.
+// are. Symbolic links are not followed. Entries that cannot be read are reported and passed
+// over: a directory that cannot be read leaves out only itself, and its siblings still count.
 //
 //   dirsize DIR      report on DIR
 //   dirsize --demo   build a small tree in the temporary directory, report on it, remove it
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fs = quarn::filesystem;
 
@@ -40,43 +41,42 @@ int report(fs::path root) {
   while (root.size() > 1 && root.native().back() == '/') root.remove_trailing_separator();
   std::map<fs::path, totals> by_directory{{root, {}}};
   int unreadable = 0;
-  quarn::system::error_code ec;
-  fs::recursive_directory_iterator it(root, fs::dir_pop_on_failure, ec);
-  if (ec) {
-    std::fprintf(stderr, "dirsize: cannot read %s: %s\n", root.c_str(), ec.message().c_str());
-    return 1;
-  }
-  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+  // Each directory is read with an iterator of its own, so a failure ends the reading of that
+  // directory only; the ones still pending are read all the same.
+  std::vector<fs::path> pending{root};
+  while (!pending.empty()) {
+    const fs::path dir = std::move(pending.back());
+    pending.pop_back();
+    quarn::system::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::directory_entry& entry = *it;
+      if (entry.is_symlink()) continue;
+      if (entry.is_directory()) {
+        by_directory[entry.path()];
+        pending.push_back(entry.path());
+        continue;
+      }
+      if (!entry.is_regular_file()) continue;
+      quarn::system::error_code size_error;
+      const std::uintmax_t size = fs::file_size(entry.path(), size_error);
+      if (size_error) {
+        std::fprintf(stderr, "dirsize: %s: %s\n", entry.path().c_str(), size_error.message().c_str());
+        ++unreadable;
+        continue;
+      }
+      // Every directory from the file's own up to the root holds it.
+      for (fs::path up = dir;; up = up.parent_path()) {
+        totals& t = by_directory[up];
+        t.bytes += size;
+        ++t.files;
+        if (up == root) break;
+      }
+    }
     if (ec) {
-      std::fprintf(stderr, "dirsize: skipped part of the tree: %s\n", ec.message().c_str());
+      std::fprintf(stderr, "dirsize: cannot read %s: %s\n", dir.c_str(), ec.message().c_str());
+      if (dir == root) return 1;
       ++unreadable;
-      continue;
     }
-    const fs::directory_entry& entry = *it;
-    if (entry.is_symlink()) continue;
-    if (entry.is_directory()) {
-      by_directory[entry.path()];
-      continue;
-    }
-    if (!entry.is_regular_file()) continue;
-    quarn::system::error_code size_error;
-    const std::uintmax_t size = fs::file_size(entry.path(), size_error);
-    if (size_error) {
-      std::fprintf(stderr, "dirsize: %s: %s\n", entry.path().c_str(), size_error.message().c_str());
-      ++unreadable;
-      continue;
-    }
-    // Every directory from the file's own up to the root holds it.
-    for (fs::path dir = entry.path().parent_path();; dir = dir.parent_path()) {
-      totals& t = by_directory[dir];
-      t.bytes += size;
-      ++t.files;
-      if (dir == root) break;
-    }
-  }
-  if (ec) {
-    std::fprintf(stderr, "dirsize: skipped part of the tree: %s\n", ec.message().c_str());
-    ++unreadable;
   }
   for (const auto& [dir, t] : by_directory)
     std::printf("%10s %6ju files  %s\n", human(t.bytes).c_str(), t.files, dir.c_str());

@@ -3,7 +3,9 @@
 // need a deep thread stack.
 #include "directory_access.hpp"
 #include "error_sink.hpp"
+#include "path_v4.hpp"
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace quarn {
@@ -30,10 +32,29 @@ void create_relative_symlink(const path& from, const path& to, const copy_sink& 
   path target = relative(from_dir, to_dir, sink.code());
   if (sink.failed()) return;
   if (target.native() == ".")
-    target = from.filename();
+    target = filename_v4(from);
   else
-    target /= from.filename();
+    target = joined_v4(target, filename_v4(from));
   create_symlink(target, to, sink.code());
+}
+
+// Whether a directory above `to` is `from` itself, so that copying would walk into its own
+// output. The target is resolved first, so links and ".." elements cannot hide the source.
+// When the question cannot be answered, the copy goes on and its own steps report.
+bool target_inside_source(const path& from, const path& to) {
+  struct stat source;
+  if (::stat(from.c_str(), &source) != 0) return false;
+  error_code ignored;
+  const path cwd = current_path(&ignored);
+  if (ignored) return false;
+  const path resolved = weakly_canonical_v4(to, cwd, &ignored);
+  if (ignored) return false;
+  for (path dir = resolved.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+      return true;
+  }
+  return false;
 }
 
 // Copies one entry; a directory is only created. Returns whether the directory's entries are
@@ -72,12 +93,17 @@ bool copy_entry(const path& from, const path& to, unsigned options, const copy_s
         sink.fail(local, from, to);
         return false;
       }
-      copy_file(from, is_directory(to_state) ? to / from.filename() : to, options, ec);
+      copy_file(from, is_directory(to_state) ? joined_v4(to, filename_v4(from)) : to, options, ec);
       return false;
     }
     case file_kind::directory: {
       if (options & copy_as_symlinks) {
         sink.fail(generic_code(EISDIR), from, to);
+        return false;
+      }
+      const bool copy_entries = options == copy_none || (options & copy_recursive);
+      if (copy_entries && !(options & copy_in_recursion) && target_inside_source(from, to)) {
+        sink.fail(generic_code(EINVAL), from, to);
         return false;
       }
       const file_state to_state = target_state(to, options, &local);
@@ -88,7 +114,7 @@ bool copy_entry(const path& from, const path& to, unsigned options, const copy_s
         sink.fail(local, from, to);
         return false;
       }
-      return options == copy_none || (options & copy_recursive);
+      return copy_entries;
     }
     case file_kind::symlink:
       if (options & copy_skip_symlinks) return false;
@@ -138,7 +164,7 @@ void copy(const path& from, const path& to, unsigned options, error_code* ec) {
       continue;
     }
     const path entry = current.entries->path();
-    const path target = current.to / entry.filename();
+    const path target = joined_v4(current.to, filename_v4(entry));
     system::error_code error;
     current.entries.increment(error);
     if (error) return sink.fail(error, entry.parent_path(), current.to);

@@ -2,7 +2,8 @@
 //
 // The target is opened without truncation and without blocking, and only truncated once
 // fstat has shown that it is a regular file other than the source: overwriting a hard link of
-// the source must not destroy the data, and a FIFO target must not hang the call.
+// the source must not destroy the data, and a FIFO target must not hang the call. The source
+// is opened without blocking too, so that a FIFO without a writer is refused at once.
 #include <quarn/filesystem/operations.hpp>
 
 #include "error_sink.hpp"
@@ -27,7 +28,8 @@ bool newer(const struct stat& a, const struct stat& b) {
 bool copy_file(const path& from, const path& to, unsigned options, error_code* ec) {
   const error_sink<bool> sink("quarn::filesystem::copy_file", from, to, ec);
 
-  unique_fd in(open_at(AT_FDCWD, from.c_str(), O_RDONLY));
+  // O_NONBLOCK has no effect on the reads of a regular file, the only kind copied.
+  unique_fd in(open_at(AT_FDCWD, from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!in.valid()) return sink.fail(errno);
   struct stat from_stat;
   if (::fstat(in.get(), &from_stat) != 0) return sink.fail(errno);

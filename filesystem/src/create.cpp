@@ -3,6 +3,7 @@
 
 #include "error_sink.hpp"
 #include "path_access.hpp"
+#include "path_v4.hpp"
 
 #include <memory>
 #include <sys/stat.h>
@@ -44,7 +45,7 @@ bool create_directories(const path& p, error_code* ec) {
   // Walk back to the longest prefix that exists.
   path existing = p;
   while (existing.has_relative_path()) {
-    const path name = existing.filename();
+    const path name = filename_v4(existing);
     if (!is_dot_or_empty_element(name)) {
       error_code local;
       const file_state state = status(existing, &local);
@@ -56,15 +57,15 @@ bool create_directories(const path& p, error_code* ec) {
 
   // Then forward again, creating each missing level.
   std::size_t skip = 0;
-  for (auto it = existing.begin(); it != existing.end(); ++it) ++skip;
+  for (auto it = existing.begin(); it != existing.end(); path_algorithms::increment_v4(it)) ++skip;
   path current = existing;
   bool created = false;
-  for (auto it = p.begin(); it != p.end(); ++it) {
+  for (auto it = p.begin(); it != p.end(); path_algorithms::increment_v4(it)) {
     if (skip > 0) {
       --skip;
       continue;
     }
-    current /= *it;
+    current = joined_v4(current, *it);
     if (is_dot_or_empty_element(*it)) continue;
     error_code local;
     created = create_directory(current, nullptr, &local);

@@ -386,7 +386,9 @@ void append_v4(path& p, const value_type* first, const value_type* last) {
       s.assign(first, last);
       return;
     }
-    first += root.name_size;
+    // The shared root name goes; the rest is appended as a relative argument. When nothing
+    // follows it, that is the empty argument, which gives a bare root name no root directory.
+    return append_v4(p, first + root.name_size, last);
   }
   append_separator_if_needed(s);
   s.append(first, last);

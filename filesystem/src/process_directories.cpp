@@ -41,9 +41,16 @@ path initial_path(error_code* ec) {
   return initial;
 }
 
+// Android has no /tmp; its shell and apps share /data/local/tmp.
+#ifdef __ANDROID__
+constexpr const char* fallback_temp_directory = "/data/local/tmp";
+#else
+constexpr const char* fallback_temp_directory = "/tmp";
+#endif
+
 path temp_directory_path(error_code* ec) {
   const error_sink<path> sink("quarn::filesystem::temp_directory_path", ec);
-  const char* chosen = "/data/local/tmp";
+  const char* chosen = fallback_temp_directory;
   for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
     if (const char* value = std::getenv(name)) {
       chosen = value;
@@ -52,8 +59,12 @@ path temp_directory_path(error_code* ec) {
   }
   const path p(chosen);
   if (p.empty()) return sink.fail(system_code(ENOTDIR), p);
-  const file_state state = status(p, ec);
-  if (sink.failed()) return path();
+  // status() answers "not found" without failing; here a missing directory is the failure,
+  // and both forms report it as the lookup found it.
+  error_code lookup;
+  const file_state state = status(p, &lookup);
+  if (state.kind() == file_kind::status_failed || state.kind() == file_kind::not_found)
+    return sink.fail(lookup, p);
   // The error_code form still returns the path that is not a directory.
   if (!is_directory(state)) sink.fail(system_code(ENOTDIR), p);
   return p;

@@ -7,6 +7,7 @@
 // between listing and inspection is passed over too; it does not end the walk.
 #include "directory_access.hpp"
 #include "error_sink.hpp"
+#include "path_v4.hpp"
 #include "posix_files.hpp"
 #include "stat_mapping.hpp"
 
@@ -48,7 +49,7 @@ bool descend(recursive_state& state, system::error_code& error) {
     error = system_code(errno);
     return false;
   }
-  const std::string name = entry.path().filename().native();
+  const std::string name = filename_v4(entry.path()).native();
   file_state& link_state = access::symlink_status(entry);
   file_state& target_state = access::status(entry);
 

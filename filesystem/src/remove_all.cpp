@@ -7,6 +7,7 @@
 // the descriptors available, not by the thread's stack.
 #include "directory_access.hpp"
 #include "error_sink.hpp"
+#include "path_v4.hpp"
 #include "posix_files.hpp"
 #include "stat_mapping.hpp"
 
@@ -158,7 +159,7 @@ std::uintmax_t remove_all(const path& p, error_code* ec) {
     }
     current.advance = true;
     directory_entry& entry = directory_entry_access::entry(current.entries);
-    std::string name = entry.path().filename().native();
+    std::string name = filename_v4(entry.path()).native();
     const int parent_fd = current.fd;
     const file_kind listed_kind = directory_entry_access::symlink_status(entry).kind();
     const step_result step = remove_entry(stack, parent_fd, name, listed_kind, sink);

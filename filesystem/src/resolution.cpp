@@ -2,6 +2,7 @@
 #include <quarn/filesystem/operations.hpp>
 
 #include "error_sink.hpp"
+#include "path_v4.hpp"
 
 #include <vector>
 
@@ -81,7 +82,7 @@ path canonical(const path& p, const path& base, bool v3, error_code* ec) {
       const path& element = elements[i];
       if (element.empty() || element.native() == ".") continue;
       if (element.native() == "..") {
-        if (result != root) result = result.parent_path();
+        if (!equal_v4(result, root)) result = result.parent_path();
         continue;
       }
       if (element.native() == "/") {

@@ -115,7 +115,8 @@ void permissions(const path& p, perms prms, error_code* ec) {
   const bool nofollow = (prms & perms_nofollow) != 0;
   error_code local;
   const file_state current = nofollow ? symlink_status(p, &local) : status(p, &local);
-  if (!status_known(current)) return sink.fail(local);
+  // status() answers "not found" without failing; here it is the failure, as status found it.
+  if (!status_known(current) || current.kind() == file_kind::not_found) return sink.fail(local);
   perms bits = prms & perms_mask;
   if (prms & perms_add)
     bits = bits | current.permissions();

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,28 @@ TEST_F(CopyFile, OntoAFifoFailsWithoutBlocking) {
   EXPECT_FALSE(fs::copy_file(source, target, fs::copy_overwrite_existing, ec));
   EXPECT_EQ(ec.value(), ENOSYS);
   ::close(reader);
+}
+
+// A FIFO source without a writer must not hold the call: it is refused like any source that
+// is not a regular file. Should the call block, a writer is opened to release it, so that
+// the test fails instead of hanging.
+TEST_F(CopyFile, FromAFifoFailsWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  auto copy = std::async(std::launch::async, [&] {
+    error_code ec;
+    const bool copied = fs::copy_file(source, target, ec);
+    return std::make_pair(copied, ec);
+  });
+  if (copy.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int writer = ::open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    copy.wait();
+    ::close(writer);
+    FAIL() << "copy_file blocked on a FIFO source";
+  }
+  const auto [copied, ec] = copy.get();
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(ec.value(), ENOSYS);
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(CopyFile, SourceMustBeARegularFile) {

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <set>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -19,6 +18,7 @@ namespace {
 namespace fs = quarn::filesystem;
 using quarn::system::error_code;
 using quarn_test::temp_tree;
+using quarn_test::unprivileged_scope;
 using quarn_test::write_file;
 
 std::set<std::string> names(fs::directory_iterator it) {
@@ -36,19 +36,6 @@ std::vector<std::string> walk(const fs::path& root, fs::directory_options opts =
 }
 
 std::set<std::string> as_set(const std::vector<std::string>& v) { return {v.begin(), v.end()}; }
-
-// Runs the calls of a scope with the file-system identity of an unprivileged user, for this
-// thread only, so that permission bits stop reads even when the tests run as root (the
-// kernel drops the thread's file capabilities when its fsuid leaves 0).
-class unprivileged_scope {
- public:
-  unprivileged_scope() : previous_(::setfsuid(root() ? 65534 : ::geteuid())) {}
-  ~unprivileged_scope() { ::setfsuid(previous_); }
-
- private:
-  static bool root() { return ::geteuid() == 0; }
-  int previous_;
-};
 
 class Directory : public ::testing::Test {
  protected:

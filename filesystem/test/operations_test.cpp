@@ -70,7 +70,9 @@ TEST_F(Operations, FailuresCarryTheOperationTextCodeAndPaths) {
       {"last_write_time", ENOENT, "system", [&](error_code* ec) { d::last_write_time(missing, ec); }, missing, {}},
       {"last_write_time", ENOENT, "system", [&](error_code* ec) { d::last_write_time(missing, 0, ec); }, missing, {}},
       {"creation_time", ENOSYS, "system", [&](error_code* ec) { d::creation_time(file, ec); }, file, {}},
-      {"permissions", ENOENT, "generic", [&](error_code* ec) { d::permissions(missing, fs::owner_all, ec); }, missing, {}},
+      // A missing path is the lookup's failure, in the lookup's category.
+      {"permissions", ENOENT, "system", [&](error_code* ec) { d::permissions(missing, fs::owner_all, ec); }, missing, {}},
+      {"permissions", ENOTDIR, "system", [&](error_code* ec) { d::permissions(under_file, fs::perms_add | fs::owner_all, ec); }, under_file, {}},
       {"permissions", ENAMETOOLONG, "system", [&](error_code* ec) { d::permissions(too_long, fs::owner_all, ec); }, too_long, {}},
       {"equivalent", ENOENT, "system", [&](error_code* ec) { d::equivalent_v4(missing, file, ec); }, missing, file},
       {"equivalent", ENOENT, "system", [&](error_code* ec) { d::equivalent_v3(missing, missing, ec); }, missing, missing},
@@ -328,22 +330,49 @@ TEST_F(TempDirectory, ChoosesTheFirstVariableAndChecksIt) {
     EXPECT_EQ(std::string(e.what()),
               "quarn::filesystem::temp_directory_path: " + system_text(ENOTDIR) + ": " + quoted(file));
   }
-  ::setenv("TMPDIR", missing.c_str(), 1);
-  EXPECT_TRUE(fs::temp_directory_path(ec).empty());
-  EXPECT_EQ(ec.value(), ENOENT);
-  ::setenv("TMPDIR", "", 1);
-  EXPECT_THROW(fs::temp_directory_path(), fs::filesystem_error);
-  ::unsetenv("TMPDIR");
-  ::unsetenv("TEMP");
-  ::unsetenv("TEMPDIR");
-  const fs::path fallback = fs::temp_directory_path(ec);
-  if (fs::is_directory("/data/local/tmp")) {
-    EXPECT_EQ(fallback, "/data/local/tmp");
-    EXPECT_FALSE(ec);
-  } else {
-    EXPECT_TRUE(fallback.empty());
-    EXPECT_EQ(ec.value(), ENOENT);
+}
+
+// Both forms report the same code for the same unusable value.
+TEST_F(TempDirectory, BothFormsReportTheSameFailure) {
+  struct bad_value {
+    const char* name;
+    std::string value;
+    int expected;
+    fs::path returned;  // by the error_code form
+  };
+  const bad_value cases[] = {
+      {"a regular file", file.string(), ENOTDIR, file},
+      {"a missing path", missing.string(), ENOENT, fs::path()},
+      {"a path through a file", (file / "x").string(), ENOTDIR, fs::path()},
+      {"an empty value", "", ENOTDIR, fs::path()},
+  };
+  for (const bad_value& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::setenv("TMPDIR", c.value.c_str(), 1);
+    error_code ec(EIO, quarn::system::generic_category());
+    EXPECT_EQ(fs::temp_directory_path(ec), c.returned);
+    EXPECT_EQ(ec, error_code(c.expected, quarn::system::system_category()));
+    try {
+      fs::temp_directory_path();
+      ADD_FAILURE() << "no exception";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(e.code(), ec);
+      EXPECT_EQ(e.path1(), fs::path(c.value));
+    }
   }
+}
+
+TEST_F(TempDirectory, FallsBackToThePlatformsDirectory) {
+#ifdef __ANDROID__
+  const fs::path expected = "/data/local/tmp";
+#else
+  const fs::path expected = "/tmp";
+#endif
+  ASSERT_TRUE(fs::is_directory(expected));
+  error_code ec(EIO, quarn::system::generic_category());
+  EXPECT_EQ(fs::temp_directory_path(ec), expected);
+  EXPECT_FALSE(ec);
+  EXPECT_EQ(fs::temp_directory_path(), expected);
 }
 
 TEST_F(Operations, AbsoluteCanonicalAndRelative) {

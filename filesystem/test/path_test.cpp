@@ -207,6 +207,9 @@ TEST(PathAlgorithms, Append) {
       {"//host", "a", "//host/a", "//host/a"},
       {"//host/x", "//other", "//host/x//other", "//other"},
       {"//host/x", "//host", "//host/x//host", "//host/x/"},
+      // The same root name alone is an empty relative part: the result gains no root directory.
+      {"//host", "//host", "//host//host", "//host"},
+      {"//host/", "//host", "//host///host", "//host/"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.left) + " / " + r.right);
@@ -217,6 +220,7 @@ TEST(PathAlgorithms, Append) {
     EXPECT_EQ(v3.string(), r.v3);
     EXPECT_EQ(v4.string(), r.v4);
   }
+  EXPECT_FALSE((fs::path("//host") / "//host").is_absolute());
 }
 
 TEST(PathAlgorithms, AppendOfOwnText) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 namespace quarn_test {
@@ -64,6 +65,19 @@ inline int open_descriptor_count() {
 }
 
 inline bool running_as_root() { return ::geteuid() == 0; }
+
+// Runs the calls of a scope with the file-system identity of an unprivileged user, for this
+// thread only, so that permission bits stop reads even when the tests run as root (the
+// kernel drops the thread's file capabilities when its fsuid leaves 0).
+class unprivileged_scope {
+ public:
+  unprivileged_scope() : previous_(::setfsuid(root() ? 65534 : ::geteuid())) {}
+  ~unprivileged_scope() { ::setfsuid(previous_); }
+
+ private:
+  static bool root() { return ::geteuid() == 0; }
+  int previous_;
+};
 
 }  // namespace quarn_test
 

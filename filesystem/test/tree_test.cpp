@@ -98,6 +98,43 @@ TEST_F(Tree, CopyStopsAtTheFirstFailingEntry) {
   }
 }
 
+// A target below the source itself would feed the walk its own output; it is refused before
+// anything is created, however the target names the source.
+TEST_F(Tree, CopyOfADirectoryIntoItselfIsRefused) {
+  fs::create_directory_symlink(src, tree / "src_link");
+  struct refused_case {
+    const char* name;
+    fs::path to;
+    fs::copy_options options;
+  };
+  const refused_case cases[] = {
+      {"direct child", src / "copy", fs::copy_recursive},
+      {"deeper, one level", src / "a/b/copy", fs::copy_none},
+      {"deeper, whole tree", src / "a/b/copy", fs::copy_recursive},
+      {"through a link", tree / "src_link/a/copy", fs::copy_recursive},
+      {"through a dot-dot", src / "a/../a/copy", fs::copy_recursive},
+  };
+  const std::set<std::string> before = tree_listing(src);
+  for (const refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    error_code ec(EIO, quarn::system::system_category());
+    fs::copy(src, c.to, c.options, ec);
+    EXPECT_EQ(ec, error_code(EINVAL, quarn::system::generic_category()));
+    EXPECT_EQ(tree_listing(src), before);
+    try {
+      fs::copy(src, c.to, c.options);
+      ADD_FAILURE() << "no exception";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(e.code(), error_code(EINVAL, quarn::system::generic_category()));
+      EXPECT_EQ(e.path1(), src);
+      EXPECT_EQ(e.path2(), c.to);
+    }
+  }
+  // A sibling whose name begins like the source is not inside it.
+  fs::copy(src, tree / "src_copy", fs::copy_recursive | fs::copy_symlinks_as_links);
+  EXPECT_EQ(tree_listing(tree / "src_copy"), before);
+}
+
 TEST_F(Tree, RemoveAllCounts) {
   error_code ec;
   EXPECT_EQ(fs::remove_all(tree / "missing"), 0u);

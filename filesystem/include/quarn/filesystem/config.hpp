@@ -18,6 +18,16 @@
 #  error "QUARN_FILESYSTEM_VERSION must be 3 or 4"
 #endif
 
+// Marks the inline functions whose meaning depends on QUARN_FILESYSTEM_VERSION: the generation
+// becomes part of their mangled names, so translation units built with different choices
+// never share (and the linker never merges) one definition of them. The library's own sources
+// call the `_v4` algorithms directly and use none of them.
+#if QUARN_FILESYSTEM_VERSION == 3
+#  define QUARN_FILESYSTEM_GENERATION_DEPENDENT [[gnu::abi_tag("fs_v3")]]
+#else
+#  define QUARN_FILESYSTEM_GENERATION_DEPENDENT [[gnu::abi_tag("fs_v4")]]
+#endif
+
 namespace quarn {
 namespace filesystem {
 namespace detail {

@@ -124,8 +124,11 @@ class QUARN_FILESYSTEM_DECL directory_entry {
   bool is_symlink() const { return filesystem::is_symlink(symlink_status()); }
   bool is_other() const { return filesystem::is_other(status()); }
 
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   friend bool operator==(const directory_entry& a, const directory_entry& b) { return a.path_ == b.path_; }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   friend bool operator!=(const directory_entry& a, const directory_entry& b) { return a.path_ != b.path_; }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   friend bool operator<(const directory_entry& a, const directory_entry& b) { return a.path_ < b.path_; }
 
  private:

@@ -156,9 +156,11 @@ inline void permissions(const path& p, perms prms, error_code& ec) {
   detail::permissions(p, prms, &ec);
 }
 // Whether both paths name the same file.
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool equivalent(const path& p1, const path& p2) {
   return detail::path_v3_selected ? detail::equivalent_v3(p1, p2) : detail::equivalent_v4(p1, p2);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool equivalent(const path& p1, const path& p2, error_code& ec) {
   return detail::path_v3_selected ? detail::equivalent_v3(p1, p2, &ec)
                                   : detail::equivalent_v4(p1, p2, &ec);
@@ -256,20 +258,25 @@ inline void current_path(const path& p, error_code& ec) { detail::current_path(p
 // The current directory at the first call, kept for the life of the process.
 inline path initial_path() { return detail::initial_path(); }
 inline path initial_path(error_code& ec) { return detail::initial_path(&ec); }
-// TMPDIR, TMP, TEMP or TEMPDIR, else "/data/local/tmp"; it must be an existing directory.
+// TMPDIR, TMP, TEMP or TEMPDIR, else "/data/local/tmp" on Android and "/tmp" on other
+// systems; it must be an existing directory. A missing one fails with ENOENT, anything else
+// with ENOTDIR (the error_code form then still returns the path).
 inline path temp_directory_path() { return detail::temp_directory_path(); }
 inline path temp_directory_path(error_code& ec) { return detail::temp_directory_path(&ec); }
 
 // Path resolution.
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path absolute(const path& p, const path& base = current_path()) {
   return detail::path_v3_selected ? detail::absolute_v3(p, base) : detail::absolute_v4(p, base);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path absolute(const path& p, error_code& ec) {
   const path base = current_path(ec);
   if (ec) return path();
   return detail::path_v3_selected ? detail::absolute_v3(p, base, &ec)
                                   : detail::absolute_v4(p, base, &ec);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path absolute(const path& p, const path& base, error_code& ec) {
   return detail::path_v3_selected ? detail::absolute_v3(p, base, &ec)
                                   : detail::absolute_v4(p, base, &ec);
@@ -279,30 +286,36 @@ inline path system_complete(const path& p, error_code& ec) {
   return detail::system_complete(p, &ec);
 }
 // The absolute path without ".", ".." or symbolic links; the file must exist.
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path canonical(const path& p, const path& base = current_path()) {
   return detail::path_v3_selected ? detail::canonical_v3(p, base) : detail::canonical_v4(p, base);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path canonical(const path& p, error_code& ec) {
   const path base = current_path(ec);
   if (ec) return path();
   return detail::path_v3_selected ? detail::canonical_v3(p, base, &ec)
                                   : detail::canonical_v4(p, base, &ec);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path canonical(const path& p, const path& base, error_code& ec) {
   return detail::path_v3_selected ? detail::canonical_v3(p, base, &ec)
                                   : detail::canonical_v4(p, base, &ec);
 }
 // canonical() of the longest existing prefix, followed by the rest, normalised.
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path weakly_canonical(const path& p, const path& base = current_path()) {
   return detail::path_v3_selected ? detail::weakly_canonical_v3(p, base)
                                   : detail::weakly_canonical_v4(p, base);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path weakly_canonical(const path& p, error_code& ec) {
   const path base = current_path(ec);
   if (ec) return path();
   return detail::path_v3_selected ? detail::weakly_canonical_v3(p, base, &ec)
                                   : detail::weakly_canonical_v4(p, base, &ec);
 }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline path weakly_canonical(const path& p, const path& base, error_code& ec) {
   return detail::path_v3_selected ? detail::weakly_canonical_v3(p, base, &ec)
                                   : detail::weakly_canonical_v4(p, base, &ec);

@@ -199,28 +199,33 @@ class QUARN_FILESYSTEM_DECL path {
 
   // Append: joins with a separator where needed; see the v3/v4 table in the README for
   // how an absolute argument is treated.
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   path& operator/=(const path& p) { return append_range(p.pathname_.data(), p.pathname_.size()); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   path& operator/=(const value_type* s) { return append_range(s, std::char_traits<char>::length(s)); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   path& operator/=(const string_type& s) { return append_range(s.data(), s.size()); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   path& operator/=(std::string_view s) { return append_range(s.data(), s.size()); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   path& operator/=(const std::wstring& s) { return *this /= path(s); }
   template <class Source>
-  path& append(const Source& s) { return *this /= s; }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path& append(const Source& s) { return *this /= s; }
   template <class InputIt,
             class = std::enable_if_t<path_traits::is_narrow_char_iterator<InputIt>::value>>
-  path& append(InputIt first, InputIt last) {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path& append(InputIt first, InputIt last) {
     const string_type s(first, last);
     return append_range(s.data(), s.size());
   }
 
   void clear() noexcept { pathname_.clear(); }
   path& make_preferred() { return *this; }
-  path& remove_filename();
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path& remove_filename();
   // The parent path: the file name and the separators before it go (the v3 remove_filename).
   path& remove_filename_and_trailing_separators();
   path& remove_trailing_separator();
   path& replace_filename(const path& replacement);
-  path& replace_extension(const path& new_extension = path());
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path& replace_extension(const path& new_extension = path());
   void swap(path& other) noexcept { pathname_.swap(other.pathname_); }
 
   const string_type& native() const noexcept { return pathname_; }
@@ -238,18 +243,22 @@ class QUARN_FILESYSTEM_DECL path {
     path_traits::convert(pathname_.data(), pathname_.data() + pathname_.size(), to, &cvt);
     return to;
   }
-  path generic_path() const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path generic_path() const {
     return detail::path_v3_selected ? detail::path_algorithms::generic_path_v3(*this)
                                     : detail::path_algorithms::generic_path_v4(*this);
   }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   std::string generic_string() const { return generic_path().pathname_; }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   std::wstring generic_wstring() const { return generic_path().wstring(); }
 
-  int compare(const path& p) const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT int compare(const path& p) const {
     return detail::path_v3_selected ? detail::path_algorithms::compare_v3(*this, p)
                                     : detail::path_algorithms::compare_v4(*this, p);
   }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   int compare(const string_type& s) const { return compare(path(s)); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT
   int compare(const value_type* s) const { return compare(path(s)); }
 
   path root_name() const {
@@ -263,16 +272,16 @@ class QUARN_FILESYSTEM_DECL path {
   path parent_path() const {
     return path(pathname_.substr(0, detail::path_algorithms::find_parent_path_size(*this)));
   }
-  path filename() const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path filename() const {
     if (detail::path_v3_selected) return detail::path_algorithms::filename_v3(*this);
     const size_type size = detail::path_algorithms::find_filename_v4_size(*this);
     return path(pathname_.substr(pathname_.size() - size));
   }
-  path stem() const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path stem() const {
     return detail::path_v3_selected ? detail::path_algorithms::stem_v3(*this)
                                     : detail::path_algorithms::stem_v4(*this);
   }
-  path extension() const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path extension() const {
     if (detail::path_v3_selected) return detail::path_algorithms::extension_v3(*this);
     const size_type size = detail::path_algorithms::find_extension_v4_size(*this);
     return path(pathname_.substr(pathname_.size() - size));
@@ -290,16 +299,16 @@ class QUARN_FILESYSTEM_DECL path {
   bool has_parent_path() const {
     return detail::path_algorithms::find_parent_path_size(*this) > 0;
   }
-  bool has_filename() const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT bool has_filename() const {
     return detail::path_v3_selected ? !filename().empty()
                                     : detail::path_algorithms::find_filename_v4_size(*this) > 0;
   }
-  bool has_stem() const { return !stem().empty(); }
-  bool has_extension() const { return !extension().empty(); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT bool has_stem() const { return !stem().empty(); }
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT bool has_extension() const { return !extension().empty(); }
   bool is_absolute() const { return has_root_directory(); }
   bool is_relative() const { return !is_absolute(); }
 
-  path lexically_normal() const {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path lexically_normal() const {
     return detail::path_v3_selected ? detail::path_algorithms::lexically_normal_v3(*this)
                                     : detail::path_algorithms::lexically_normal_v4(*this);
   }
@@ -323,7 +332,7 @@ class QUARN_FILESYSTEM_DECL path {
  private:
   friend struct detail::path_access;
 
-  path& append_range(const value_type* s, size_type n) {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path& append_range(const value_type* s, size_type n) {
     if (detail::path_v3_selected)
       detail::path_algorithms::append_v3(*this, s, s + n);
     else
@@ -354,26 +363,26 @@ class QUARN_FILESYSTEM_DECL path_iterator {
   reference operator*() const noexcept { return element_; }
   pointer operator->() const noexcept { return &element_; }
 
-  path_iterator& operator++() {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path_iterator& operator++() {
     if (detail::path_v3_selected)
       detail::path_algorithms::increment_v3(*this);
     else
       detail::path_algorithms::increment_v4(*this);
     return *this;
   }
-  path_iterator operator++(int) {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path_iterator operator++(int) {
     path_iterator previous = *this;
     ++*this;
     return previous;
   }
-  path_iterator& operator--() {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path_iterator& operator--() {
     if (detail::path_v3_selected)
       detail::path_algorithms::decrement_v3(*this);
     else
       detail::path_algorithms::decrement_v4(*this);
     return *this;
   }
-  path_iterator operator--(int) {
+  QUARN_FILESYSTEM_GENERATION_DEPENDENT path_iterator operator--(int) {
     path_iterator previous = *this;
     --*this;
     return previous;
@@ -415,22 +424,28 @@ inline path& path::replace_extension(const path& new_extension) {
 
 inline void swap(path& a, path& b) noexcept { a.swap(b); }
 
-inline path operator/(const path& a, const path& b) {
+QUARN_FILESYSTEM_GENERATION_DEPENDENT inline path operator/(const path& a, const path& b) {
   path result(a);
   result /= b;
   return result;
 }
-inline path operator/(path&& a, const path& b) {
+QUARN_FILESYSTEM_GENERATION_DEPENDENT inline path operator/(path&& a, const path& b) {
   a /= b;
   return std::move(a);
 }
 
 // Comparison is element by element: "a/b" equals "a//b", "a/b" and "a/b/" differ.
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool operator==(const path& a, const path& b) { return a.compare(b) == 0; }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool operator!=(const path& a, const path& b) { return a.compare(b) != 0; }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool operator<(const path& a, const path& b) { return a.compare(b) < 0; }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool operator<=(const path& a, const path& b) { return a.compare(b) <= 0; }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool operator>(const path& a, const path& b) { return a.compare(b) > 0; }
+QUARN_FILESYSTEM_GENERATION_DEPENDENT
 inline bool operator>=(const path& a, const path& b) { return a.compare(b) >= 0; }
 
 // Written and read quoted, like the standard library's paths.
