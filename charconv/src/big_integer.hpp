@@ -6,8 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "wide_integer.hpp"
+#include <quarn/charconv/detail/wide_integer.hpp>
 
 namespace quarn {
 namespace charconv {

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <limits>
 #include <quarn/charconv/chars_format.hpp>
+#include <quarn/charconv/detail/wide_integer.hpp>
 
 #include "big_integer.hpp"
 #include "digit_writer.hpp"
 #include "shortest_format.hpp"
-#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {

@@ -8,9 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <quarn/charconv/detail/wide_integer.hpp>
 
 #include "big_integer.hpp"
-#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {

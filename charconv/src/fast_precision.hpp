@@ -7,10 +7,10 @@
 #define QUARN_CHARCONV_SRC_FAST_PRECISION_HPP
 
 #include <cstdint>
+#include <quarn/charconv/detail/log_approximations.hpp>
+#include <quarn/charconv/detail/wide_integer.hpp>
 
-#include "log_approximations.hpp"
 #include "shortest_table.hpp"
-#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {

@@ -1,8 +1,8 @@
 // from_chars and from_chars_erange for float and double.
 #include <limits>
+#include <quarn/charconv/detail/binary_format.hpp>
 #include <quarn/charconv/from_chars.hpp>
 
-#include "binary_format.hpp"
 #include "decimal_to_binary.hpp"
 #include "hex_grammar.hpp"
 #include "keep_on_error.hpp"

@@ -4,9 +4,9 @@
 #define QUARN_CHARCONV_SRC_HEX_GRAMMAR_HPP
 
 #include <cstdint>
+#include <quarn/charconv/detail/wide_integer.hpp>
 
 #include "decimal_grammar.hpp"
-#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {

@@ -4,8 +4,7 @@
 #define QUARN_CHARCONV_SRC_LONG_DOUBLE_FORMAT_HPP
 
 #include <limits>
-
-#include "binary_format.hpp"
+#include <quarn/charconv/detail/binary_format.hpp>
 
 namespace quarn {
 namespace charconv {

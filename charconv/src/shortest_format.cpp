@@ -43,9 +43,6 @@ char* write_exponent(char* out, std::int64_t exponent, char letter, int min_digi
   return out + length;
 }
 
-namespace {
-
-// Room for the scientific form of `count` digits with the given exponent of the first digit.
 std::int64_t scientific_room(int count, std::int64_t exponent, bool negative,
                              room_policy room) noexcept {
   const std::int64_t sign = negative ? 1 : 0;
@@ -54,8 +51,6 @@ std::int64_t scientific_room(int count, std::int64_t exponent, bool negative,
   const std::int64_t wanted = sign + (count <= 8 ? 12 : 20) + digits_of(exponent);
   return wanted > exact ? wanted : exact;
 }
-
-}  // namespace
 
 to_chars_result write_scientific(char* first, char* last, const shortest_text& text,
                                  room_policy room) noexcept {
@@ -73,22 +68,57 @@ to_chars_result write_scientific(char* first, char* last, const shortest_text& t
   return {write_exponent(out, exponent), std::errc()};
 }
 
-to_chars_result write_scientific(char* first, char* last, std::uint64_t significand, int count,
-                                 std::int64_t exponent, bool negative, room_policy room) noexcept {
+to_chars_result write_shortest_scientific(char* first, char* last, std::uint64_t significand,
+                                          int count, std::int64_t exponent,
+                                          bool negative) noexcept {
   const std::int64_t first_exponent = exponent + count - 1;
-  if (last - first < scientific_room(count, first_exponent, negative, room)) return too_large(last);
+  // Sign, 17 digits, point and "e-308": the longest text, and what the room rule asks at most.
+  constexpr std::ptrdiff_t always_enough = 24;
+  const bool roomy = last - first >= always_enough;
+  if (!roomy && last - first < scientific_room(count, first_exponent, negative, {true, 0}))
+    return too_large(last);
+  // Sign and exponent length vary from value to value: both are written without a branch,
+  // a character that turns out not to belong being overwritten.
   char* out = first;
-  if (negative) *out++ = '-';
-  // The digits one place to the right, then the first one moved in front of the point.
-  write_digits_backward(out + count + 1, significand, count);
-  out[0] = out[1];
-  if (count > 1) {
-    out[1] = '.';
-    out += count + 1;
+  *out = '-';
+  out += negative ? 1 : 0;
+  if (significand < 1000000000) {
+    // Nine digits at most (every float): written one place to the right, then the first one
+    // moved in front of the point.
+    char* end = write_digits_forward(out + 1, static_cast<std::uint32_t>(significand), count);
+    out[0] = out[1];
+    if (count > 1) {
+      out[1] = '.';
+      out = end;
+    } else {
+      out += 1;
+    }
   } else {
-    out += 1;
+    // All seventeen digits with leading zeros and a block copy of the significant ones, which
+    // may carry up to 7 bytes past the text into the room that always_enough guarantees: zeros
+    // here, which the exponent overwrites in part.
+    char digits[25];
+    write_seventeen_digits(digits, significand);
+    std::memset(digits + 17, '0', 8);
+    const char* const leading = digits + 17 - count;
+    out[0] = leading[0];
+    out[1] = '.';
+    if (roomy) {
+      std::memcpy(out + 2, leading + 1, 16);
+    } else {
+      std::memcpy(out + 2, leading + 1, static_cast<std::size_t>(count - 1));
+    }
+    out += count + 1;
   }
-  return {write_exponent(out, first_exponent), std::errc()};
+  *out++ = 'e';
+  *out++ = first_exponent < 0 ? '-' : '+';
+  const auto magnitude =
+      static_cast<std::uint32_t>(first_exponent < 0 ? -first_exponent : first_exponent);
+  const std::uint32_t hundreds = magnitude / 100;
+  *out = static_cast<char>('0' + hundreds);
+  out += hundreds != 0 ? 1 : 0;
+  std::memcpy(out, two_digits + 2 * (magnitude - hundreds * 100), 2);
+  return {out + 2, std::errc()};
 }
 
 to_chars_result write_fixed(char* first, char* last, const shortest_text& text,

@@ -28,9 +28,14 @@ to_chars_result write_scientific(char* first, char* last, const shortest_text& t
 to_chars_result write_fixed(char* first, char* last, const shortest_text& text,
                             room_policy room) noexcept;
 
-// The scientific form straight from a significand of `count` digits (float and double).
-to_chars_result write_scientific(char* first, char* last, std::uint64_t significand, int count,
-                                 std::int64_t exponent, bool negative, room_policy room) noexcept;
+// Room for the scientific form of `count` digits whose first digit has the given exponent.
+std::int64_t scientific_room(int count, std::int64_t exponent, bool negative,
+                             room_policy room) noexcept;
+
+// The scientific form of a float or double straight from its shortest significand of `count`
+// digits (at most 17), value = significand × 10^exponent, with the conservative room rule.
+to_chars_result write_shortest_scientific(char* first, char* last, std::uint64_t significand,
+                                          int count, std::int64_t exponent, bool negative) noexcept;
 
 // The exponent part "e+05", "e-123" (at least two digits); returns one past it.
 char* write_exponent(char* out, std::int64_t exponent, char letter = 'e',

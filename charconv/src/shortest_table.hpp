@@ -5,8 +5,7 @@
 #define QUARN_CHARCONV_SRC_SHORTEST_TABLE_HPP
 
 #include <cstdint>
-
-#include "wide_integer.hpp"
+#include <quarn/charconv/detail/wide_integer.hpp>
 
 namespace quarn {
 namespace charconv {

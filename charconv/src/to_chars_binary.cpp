@@ -1,9 +1,9 @@
 // to_chars for float and double: Dragonbox digits for the shortest forms, exact big-integer
 // digits for the precision forms (float is widened to double, exactly, for those).
 #include <limits>
+#include <quarn/charconv/detail/binary_format.hpp>
 #include <quarn/charconv/to_chars.hpp>
 
-#include "binary_format.hpp"
 #include "digit_writer.hpp"
 #include "dragonbox.hpp"
 #include "exact_digits.hpp"
@@ -85,23 +85,25 @@ to_chars_result shortest(char* first, char* last, T value, chars_format fmt) noe
   if (value == 0) return detail::write_zero(first, last, negative, fmt);
   if (fmt == chars_format::hex) return detail::write_hex(first, last, hex_parts_of(value), -1);
 
-  const T magnitude = negative ? -value : value;
+  // The sign of random values is a coin toss: the magnitude comes from the bits, and the
+  // range tests below combine their comparisons without branching on each.
+  const T magnitude = detail::from_bits<T>(detail::to_bits(value) & ~binary_format<T>::sign_mask);
   using traits = shortest_traits<T>;
   if (fmt != chars_format::scientific && fmt != chars_format::fixed) {
-    if (magnitude >= traits::general_fixed_below && magnitude < traits::general_integer_below)
+    if ((magnitude >= traits::general_fixed_below) & (magnitude < traits::general_integer_below))
       return write_integer_value(first, last, static_cast<std::uint64_t>(magnitude), negative);
   }
   const detail::decimal_fp decimal = detail::shortest_decimal(magnitude);
   const int count = detail::decimal_length(decimal.significand);
-  const detail::room_policy room{true, traits::minimum_room};
-  const bool positional =
-      fmt == chars_format::fixed || (fmt != chars_format::scientific && magnitude > T(1e-5) &&
-                                     magnitude < traits::general_fixed_below);
+  const bool positional = fmt == chars_format::fixed ||
+                          (fmt != chars_format::scientific &&
+                           ((magnitude > T(1e-5)) & (magnitude < traits::general_fixed_below)));
   if (!positional)
-    return detail::write_scientific(first, last, decimal.significand, count, decimal.exponent,
-                                    negative, room);
+    return detail::write_shortest_scientific(first, last, decimal.significand, count,
+                                             decimal.exponent, negative);
   char digits[20];
   detail::write_digits_backward(digits + count, decimal.significand, count);
+  const detail::room_policy room{true, traits::minimum_room};
   return detail::write_fixed(
       first, last, detail::shortest_text{digits, count, decimal.exponent, negative}, room);
 }

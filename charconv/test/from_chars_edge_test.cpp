@@ -130,6 +130,13 @@ TEST(FromCharsDouble, EdgeCases) {
     double value = sentinel;
     const auto r = from_chars(first, last, value, c.fmt);
 
+    if (c.fmt == general) {
+      // The inline form without a format hands over what it does not decide itself: either
+      // way the result is the exported function's.
+      double inline_value = sentinel;
+      EXPECT_EQ(from_chars(first, last, inline_value), r);
+      EXPECT_EQ(bits_of(inline_value), bits_of(value));
+    }
     EXPECT_EQ(r.ec, c.ec);
     EXPECT_EQ(erange.ec, c.ec);
     EXPECT_EQ(r.ptr, first + c.consumed);
@@ -240,6 +247,11 @@ TEST(FromCharsFloat, EdgeCases) {
     EXPECT_EQ(r.ec, c.ec);
     EXPECT_EQ(r.ptr, c.text + c.consumed);
     EXPECT_EQ(bits_of(value), c.bits);
+    if (c.fmt == general) {
+      float inline_value = 1.25f;
+      EXPECT_EQ(from_chars(c.text, c.text + std::strlen(c.text), inline_value), r);
+      EXPECT_EQ(bits_of(inline_value), c.ec == ok ? c.bits : bits_of(1.25f));
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // long double parsing: the edge cases of its own paths (the 38-digit integer, the exact fast
-// path, the range limits, the system-library fallback) against strtold, which rounds
-// correctly for the platform's format.
+// path, the range limits, the system-library fallback) against MPFR rounding to the platform's
+// format (not strtold, which the fallback itself calls).
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -13,6 +13,8 @@
 #include <quarn/charconv/from_chars.hpp>
 #include <random>
 #include <string>
+
+#include "mpfr_oracle.hpp"
 
 namespace {
 
@@ -36,7 +38,7 @@ constexpr std::errc range = std::errc::result_out_of_range;
 // Bytes that hold the value (the 80-bit format is padded to 16).
 constexpr std::size_t value_bytes = limits::digits == 64 ? 10 : sizeof(long double);
 
-// Each text, up to `consumed` characters, must give what strtold gives for exactly those.
+// Each text, up to `consumed` characters, must give the exactly rounded value of those characters.
 const case_ cases[] = {
     {"1.5", general, 3},
     {"0.1", general, 3},
@@ -61,11 +63,11 @@ const case_ cases[] = {
     {"0.000000000000000000000000000000000000000000000000000000000000000000000001", general, 74},
 };
 
-TEST(FromCharsLongDouble, AgreesWithStrtold) {
+TEST(FromCharsLongDouble, AgreesWithExactRounding) {
   for (const case_& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string matched(c.text, static_cast<std::size_t>(c.consumed));
-    const long double expected = std::strtold(matched.c_str(), nullptr);
+    const long double expected = quarn_test::mpfr_parse(matched.c_str());
     long double value = 7;
     const char* last = c.text + std::strlen(c.text);
     const auto r = quarn::charconv::from_chars_erange(c.text, last, value, c.fmt);
@@ -79,14 +81,16 @@ TEST(FromCharsLongDouble, AgreesWithStrtold) {
 
 // Longer than the fallback's stack buffer: the digits go through a heap buffer, and those
 // beyond what any halfway point needs collapse into one sticky digit.
-TEST(FromCharsLongDouble, VeryLongDigitStringsAgreeWithStrtold) {
-  const std::string texts[] = {"0." + std::string(3000, '0') + "1", std::string(2000, '9') + "e-2100",
-                               "1." + std::string(20000, '0') + "1e-4950", "-" + std::string(40000, '3') + "e-40000"};
+TEST(FromCharsLongDouble, VeryLongDigitStringsAgreeWithExactRounding) {
+  const std::string texts[] = {
+      "0." + std::string(3000, '0') + "1", std::string(2000, '9') + "e-2100",
+      "1." + std::string(20000, '0') + "1e-4950", "-" + std::string(40000, '3') + "e-40000"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 20) + "... (" + std::to_string(text.size()) + " characters)");
-    const long double expected = std::strtold(text.c_str(), nullptr);
+    const long double expected = quarn_test::mpfr_parse(text.c_str());
     long double value = 7;
-    const auto r = quarn::charconv::from_chars_erange(text.data(), text.data() + text.size(), value, general);
+    const auto r =
+        quarn::charconv::from_chars_erange(text.data(), text.data() + text.size(), value, general);
     EXPECT_EQ(r.ptr, text.data() + text.size());
     EXPECT_TRUE(identical(value, expected)) << static_cast<double>(value);
   }
@@ -131,7 +135,7 @@ TEST(FromCharsLongDouble, HexRoundsToTheFormat) {
       quarn::charconv::from_chars(half.data(), half.data() + half.size(), value, chars_format::hex)
           .ec,
       std::errc());
-  EXPECT_EQ(value, std::strtold(("0x" + half).c_str(), nullptr));
+  EXPECT_EQ(value, quarn_test::mpfr_parse(half.c_str(), nullptr, 16));
   const std::string huge = "1p" + std::to_string(limits::max_exponent);
   EXPECT_EQ(quarn::charconv::from_chars_erange(huge.data(), huge.data() + huge.size(), value,
                                                chars_format::hex)
@@ -142,7 +146,7 @@ TEST(FromCharsLongDouble, HexRoundsToTheFormat) {
 
 // Integers up to 2^digits with exponents around the exact powers of ten, where dividing by a
 // rounded power would round twice.
-TEST(FromCharsLongDouble, FastPathRangeAgreesWithStrtold) {
+TEST(FromCharsLongDouble, FastPathRangeAgreesWithExactRounding) {
   std::mt19937_64 rng(8);
   for (int i = 0; i < 20000; ++i) {
     std::string digits = std::to_string(rng() % 9 + 1);
@@ -151,14 +155,14 @@ TEST(FromCharsLongDouble, FastPathRangeAgreesWithStrtold) {
     const std::string text = digits + "e" + std::to_string(static_cast<int>(rng() % 121) - 60);
     long double value = 0;
     quarn::charconv::from_chars(text.data(), text.data() + text.size(), value);
-    ASSERT_TRUE(identical(value, std::strtold(text.c_str(), nullptr))) << text;
+    ASSERT_TRUE(identical(value, quarn_test::mpfr_parse(text.c_str()))) << text;
   }
 }
 
 TEST(FromCharsLongDouble, FallbackIgnoresTheLocaleDecimalPoint) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   const char text[] = "1234567890123456789012345678901234567890.25";
-  const long double expected = std::strtold(text, nullptr);
+  const long double expected = quarn_test::mpfr_parse(text);
   bool comma_locale = false;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
     if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] != '.') {

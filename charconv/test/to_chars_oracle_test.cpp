@@ -1,15 +1,13 @@
-// to_chars against the C library: shortest texts read back through strtod/strtof/strtold to
-// the same value and are never longer than the shortest "%.*e" that does, and every precision
-// form equals printf's text for the same value byte for byte.
-#include "c_library_parse.hpp"
-
+// to_chars against references independent of it: shortest texts read back to the same value and
+// are never longer than the shortest correctly rounded "%.*e" that does, and every precision
+// form equals printf's text for the same value byte for byte. float and double are compared
+// with the C library's strtof, strtod and snprintf; long double with MPFR, since the library's
+// long double forms themselves use the C library.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <quarn/charconv/to_chars.hpp>
 #include <quarn_test/scale.hpp>
@@ -17,20 +15,41 @@
 #include <string>
 #include <vector>
 
+#include "mpfr_oracle.hpp"
+#include "random_values.hpp"
+#include "reference_parse.hpp"
+
 namespace {
 
 using quarn::charconv::chars_format;
+using quarn_test::random_finite;
+using quarn_test::random_long_double;
+using quarn_test::reference_parse;
 
-using quarn_test::system_parse;
-
-std::string c_format(const char* format, int precision, long double value, bool wide) {
+// printf's "%.*e", "%.*f" or "%.*g" (conversion 'e', 'f' or 'g') for the value.
+std::string reference_format(char conversion, int precision, double value) {
+  const char format[] = {'%', '.', '*', conversion, '\0'};
   std::vector<char> buffer(6000 + static_cast<std::size_t>(precision));
-  if (wide) {
-    std::snprintf(buffer.data(), buffer.size(), format, precision, value);
-  } else {
-    std::snprintf(buffer.data(), buffer.size(), format, precision, static_cast<double>(value));
-  }
+  std::snprintf(buffer.data(), buffer.size(), format, precision, value);
   return buffer.data();
+}
+std::string reference_format(char conversion, int precision, float value) {
+  return reference_format(conversion, precision, static_cast<double>(value));
+}
+std::string reference_format(char conversion, int precision, long double value) {
+  return quarn_test::mpfr_format(conversion, precision, value);
+}
+
+// printf's "%.*a" without "0x" (precision < 0: "%a").
+std::string reference_hex(double value, int precision) {
+  std::vector<char> buffer(64 + static_cast<std::size_t>(precision < 0 ? 0 : precision));
+  std::snprintf(buffer.data(), buffer.size(), "%.*a", precision, value);
+  std::string text = buffer.data();
+  text.erase(text.find("0x"), 2);
+  return text;
+}
+std::string reference_hex(long double value, int precision) {
+  return quarn_test::mpfr_hex(value, precision);
 }
 
 template <class T>
@@ -57,17 +76,15 @@ std::string significant(const std::string& scientific) {
 
 template <class T>
 void check_shortest(T value) {
-  constexpr bool wide = std::is_same<T, long double>::value;
   const std::string text = ours(value, chars_format::scientific);
-  const T back = system_parse<T>(text.c_str());
-  ASSERT_EQ(back, value) << text;
+  ASSERT_EQ(reference_parse<T>(text.c_str()), value) << text;
   const std::string general_text = ours(value, chars_format::general);
-  ASSERT_EQ(system_parse<T>(general_text.c_str()), value) << general_text;
-  ASSERT_EQ(system_parse<T>(ours(value, chars_format::fixed).c_str()), value);
-  // The C library's shortest: the first precision whose nearest rounding reads back.
+  ASSERT_EQ(reference_parse<T>(general_text.c_str()), value) << general_text;
+  ASSERT_EQ(reference_parse<T>(ours(value, chars_format::fixed).c_str()), value);
+  // The reference's shortest: the first precision whose nearest rounding reads back.
   for (int precision = 0; precision < std::numeric_limits<T>::max_digits10; ++precision) {
-    const std::string reference = c_format(wide ? "%.*Le" : "%.*e", precision, value, wide);
-    if (system_parse<T>(reference.c_str()) != value) continue;
+    const std::string reference = reference_format('e', precision, value);
+    if (reference_parse<T>(reference.c_str()) != value) continue;
     const std::string mine = significant(text);
     const std::string theirs = significant(reference);
     ASSERT_LE(mine.size(), theirs.size()) << text << " vs " << reference;
@@ -78,34 +95,14 @@ void check_shortest(T value) {
   }
 }
 
-std::string strip_hex_prefix(std::string text) {
-  const std::size_t x = text.find("0x");
-  if (x != std::string::npos) text.erase(x, 2);
-  return text;
-}
-
 template <class T>
 void check_precision(T value, int precision, bool with_hex) {
-  constexpr bool wide = std::is_same<T, long double>::value;
   ASSERT_EQ(ours(value, chars_format::scientific, precision),
-            c_format(wide ? "%.*Le" : "%.*e", precision, value, wide));
-  ASSERT_EQ(ours(value, chars_format::fixed, precision),
-            c_format(wide ? "%.*Lf" : "%.*f", precision, value, wide));
-  ASSERT_EQ(ours(value, chars_format::general, precision),
-            c_format(wide ? "%.*Lg" : "%.*g", precision, value, wide));
+            reference_format('e', precision, value));
+  ASSERT_EQ(ours(value, chars_format::fixed, precision), reference_format('f', precision, value));
+  ASSERT_EQ(ours(value, chars_format::general, precision), reference_format('g', precision, value));
   if (with_hex && value != 0) {
-    ASSERT_EQ(ours(value, chars_format::hex, precision),
-              strip_hex_prefix(c_format(wide ? "%.*La" : "%.*a", precision, value, wide)));
-  }
-}
-
-template <class T, class Bits>
-T random_finite(std::mt19937_64& rng) {
-  for (;;) {
-    const auto bits = static_cast<Bits>(rng());
-    T value;
-    std::memcpy(&value, &bits, sizeof value);
-    if (std::isfinite(value)) return value;
+    ASSERT_EQ(ours(value, chars_format::hex, precision), reference_hex(value, precision));
   }
 }
 
@@ -149,29 +146,35 @@ TEST(ToCharsOracle, FloatPrecision) {
   }
 }
 
-long double random_long_double(std::mt19937_64& rng) {
-  using limits = std::numeric_limits<long double>;
-  const long double fraction = std::ldexp(static_cast<long double>(rng()), -64) +
-                               std::ldexp(static_cast<long double>(rng()), -128);
-  const int exponent =
-      limits::min_exponent - limits::digits +
-      static_cast<int>(rng() % static_cast<std::uint64_t>(limits::max_exponent -
-                                                          limits::min_exponent + limits::digits));
-  const long double value = std::ldexp(fraction, exponent);
-  return rng() % 2 ? -value : value;
-}
-
+// The platform's own long double format is what these sweeps check: always full size.
 TEST(ToCharsOracle, LongDoubleShortest) {
+  using limits = std::numeric_limits<long double>;
   std::mt19937_64 rng(15);
-  for (int i = 0; i < 2000; ++i) check_shortest(random_long_double(rng));
+  for (int i = 0; i < 2000; ++i) {
+    const long double value = random_long_double(rng);
+    check_shortest(value);
+    if (value != 0) {
+      ASSERT_EQ(ours(value, chars_format::hex), reference_hex(value, -1));
+    }
+  }
   for (int i = 0; i < 2000; ++i)
     check_shortest(static_cast<long double>(random_finite<double, std::uint64_t>(rng)));
+  // Powers of two have the asymmetric rounding interval.
+  for (int e = limits::min_exponent - limits::digits; e < limits::max_exponent;
+       e += 1 + static_cast<int>(rng() % 16))
+    check_shortest(std::ldexp(1.0L, e));
 }
 
 TEST(ToCharsOracle, LongDoublePrecision) {
   std::mt19937_64 rng(16);
-  for (int i = 0; i < 2000; ++i)
-    check_precision(random_long_double(rng), random_precision(rng), true);
+  for (int i = 0; i < 4000; ++i) {
+    const long double value = random_long_double(rng);
+    check_precision(value, random_precision(rng), true);
+    // Values with few significant bits sit on exact decimal and hexadecimal ties.
+    const long double short_value =
+        std::ldexp(static_cast<long double>(rng() % 4096), static_cast<int>(rng() % 40) - 20);
+    check_precision(short_value, static_cast<int>(rng() % 6), true);
+  }
 }
 
 }  // namespace

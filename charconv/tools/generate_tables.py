@@ -65,7 +65,7 @@ def main():
     five = power_of_five_table()
     (out / "power_of_five_table.cpp").write_text(
         HEADER
-        + '#include "power_of_five_table.hpp"\n\n'
+        + "#include <quarn/charconv/detail/power_of_five_table.hpp>\n\n"
         + "namespace quarn {\nnamespace charconv {\nnamespace detail {\n\n"
         + "const uint128_words power_of_five_128[power_of_five_count] = {\n"
         + "\n".join(five)

@@ -1,7 +1,7 @@
 // Integer approximations of logarithms, exact over the ranges the conversions use (checked
 // against exact arithmetic for every argument in those ranges).
-#ifndef QUARN_CHARCONV_SRC_LOG_APPROXIMATIONS_HPP
-#define QUARN_CHARCONV_SRC_LOG_APPROXIMATIONS_HPP
+#ifndef QUARN_CHARCONV_DETAIL_LOG_APPROXIMATIONS_HPP
+#define QUARN_CHARCONV_DETAIL_LOG_APPROXIMATIONS_HPP
 
 namespace quarn {
 namespace charconv {

@@ -1,7 +1,7 @@
 // Eight ASCII digits at a time (SWAR): the bytes are read as one 64-bit word, tested and
 // combined pairwise, so that long digit runs cost one step per eight characters.
-#ifndef QUARN_CHARCONV_SRC_EIGHT_DIGITS_HPP
-#define QUARN_CHARCONV_SRC_EIGHT_DIGITS_HPP
+#ifndef QUARN_CHARCONV_DETAIL_EIGHT_DIGITS_HPP
+#define QUARN_CHARCONV_DETAIL_EIGHT_DIGITS_HPP
 
 #include <cstdint>
 #include <cstring>

@@ -1,15 +1,14 @@
 // Decimal to binary for float and double when the significand w has at most 19 digits:
 // w × 10^q from one 64×64→128-bit product with a truncated 128-bit power of five (two products
 // when the first leaves the bits that decide the rounding open).
-#ifndef QUARN_CHARCONV_SRC_EISEL_LEMIRE_HPP
-#define QUARN_CHARCONV_SRC_EISEL_LEMIRE_HPP
+#ifndef QUARN_CHARCONV_DETAIL_EISEL_LEMIRE_HPP
+#define QUARN_CHARCONV_DETAIL_EISEL_LEMIRE_HPP
 
 #include <cstdint>
-
-#include "binary_format.hpp"
-#include "log_approximations.hpp"
-#include "power_of_five_table.hpp"
-#include "wide_integer.hpp"
+#include <quarn/charconv/detail/binary_format.hpp>
+#include <quarn/charconv/detail/log_approximations.hpp>
+#include <quarn/charconv/detail/power_of_five_table.hpp>
+#include <quarn/charconv/detail/wide_integer.hpp>
 
 namespace quarn {
 namespace charconv {

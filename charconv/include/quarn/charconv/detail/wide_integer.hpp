@@ -1,6 +1,6 @@
 // 128-bit unsigned arithmetic used by the conversions.
-#ifndef QUARN_CHARCONV_SRC_WIDE_INTEGER_HPP
-#define QUARN_CHARCONV_SRC_WIDE_INTEGER_HPP
+#ifndef QUARN_CHARCONV_DETAIL_WIDE_INTEGER_HPP
+#define QUARN_CHARCONV_DETAIL_WIDE_INTEGER_HPP
 
 #include <cstdint>
 

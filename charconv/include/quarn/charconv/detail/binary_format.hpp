@@ -1,14 +1,13 @@
 // Layout constants of the IEEE binary32 and binary64 formats behind float and double, taken
 // from std::numeric_limits, and the constants of the parsing algorithms for each.
-#ifndef QUARN_CHARCONV_SRC_BINARY_FORMAT_HPP
-#define QUARN_CHARCONV_SRC_BINARY_FORMAT_HPP
+#ifndef QUARN_CHARCONV_DETAIL_BINARY_FORMAT_HPP
+#define QUARN_CHARCONV_DETAIL_BINARY_FORMAT_HPP
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <quarn/charconv/detail/wide_integer.hpp>
 #include <type_traits>
-
-#include "wide_integer.hpp"
 
 namespace quarn {
 namespace charconv {
