@@ -18,6 +18,7 @@
 namespace {
 
 constexpr uid_t unprivileged = 65534;
+constexpr int unreachable_program = 125;
 
 void write_file(const std::string& p, std::size_t size) { std::ofstream(p) << std::string(size, 'x'); }
 
@@ -31,6 +32,8 @@ std::string run_unprivileged(const std::string& dir, int& status) {
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(unprivileged) != 0 || ::setuid(unprivileged) != 0))
       ::_exit(126);
+    // A build tree below a private home folder is out of the unprivileged user's reach.
+    if (::access(DIRSIZE, X_OK) != 0) ::_exit(unreachable_program);
     ::dup2(out[1], STDOUT_FILENO);
     // A cross build runs its programs through an emulator, which the child must name itself.
     const char* emulator = DIRSIZE_EMULATOR;
@@ -101,6 +104,8 @@ TEST(DirsizeExample, UnreadableDirectoriesLeaveOutOnlyThemselves) {
   int status = 0;
   const std::string output = run_unprivileged(root, status);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == unreachable_program)
+    GTEST_SKIP() << "an unprivileged user cannot reach " << DIRSIZE;
   EXPECT_EQ(WEXITSTATUS(status), 1) << "unreadable parts make the exit status 1";
   EXPECT_NE(line_for(output, root).find("20 B      9 files"), std::string::npos) << output;
   for (const char* name : subdirectories) {
