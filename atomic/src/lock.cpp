@@ -73,7 +73,15 @@ void* lock_pool::long_lock(std::size_t hash) noexcept { return short_lock(hash);
 
 void lock_pool::unlock(void* ls) noexcept { detail::unlock(slot_of(ls)); }
 
+// ThreadSanitizer does not model fences and says so; this function is a fence by contract.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 void lock_pool::thread_fence() noexcept { std::atomic_thread_fence(std::memory_order_seq_cst); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void lock_pool::signal_fence() noexcept { std::atomic_signal_fence(std::memory_order_seq_cst); }
 

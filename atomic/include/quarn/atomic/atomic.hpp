@@ -13,8 +13,8 @@
 // Values compare by their bytes, as in the standard's waits: give types with padding a
 // defined value there (e.g. zero them before filling in the members).
 //
-// Waits sleep in the kernel; notify_one and notify_all cost one memory fence and one load
-// while nobody waits. Each object also counts its waiters, so it is one 32-bit word larger
+// Waits sleep in the kernel; while nobody waits, notify_one and notify_all cost one atomic
+// read-modify-write of the object's waiter count and make no system call. Each object also counts its waiters, so it is one 32-bit word larger
 // than the value.
 #ifndef QUARN_ATOMIC_ATOMIC_HPP
 #define QUARN_ATOMIC_ATOMIC_HPP
