@@ -13,9 +13,10 @@
 // Values compare by their bytes, as in the standard's waits: give types with padding a
 // defined value there (e.g. zero them before filling in the members).
 //
-// Waits sleep in the kernel; while nobody waits, notify_one and notify_all cost one atomic
-// read-modify-write of the object's waiter count and make no system call. Each object also counts its waiters, so it is one 32-bit word larger
-// than the value.
+// Waits sleep in the kernel. While nobody waits, notify_one and notify_all cost one load of
+// the object's waiter count and make no system call; in exchange every change of the value
+// is sequentially consistent, whatever weaker order the caller names. The waiter count makes
+// each object one 32-bit word larger than the value (and its alignment).
 #ifndef QUARN_ATOMIC_ATOMIC_HPP
 #define QUARN_ATOMIC_ATOMIC_HPP
 
@@ -48,41 +49,44 @@ class atomic {
     return value_.load(order);
   }
   operator T() const noexcept { return load(); }
-  void store(T desired, std::memory_order order = std::memory_order_seq_cst) noexcept {
-    value_.store(desired, order);
+
+  // Every change is sequentially consistent; a weaker order asked for is strengthened. That
+  // is what lets notify_one and notify_all look for waiters with a plain load.
+  void store(T desired, std::memory_order = std::memory_order_seq_cst) noexcept {
+    value_.store(desired);
   }
   T operator=(T desired) noexcept {
     store(desired);
     return desired;
   }
-  T exchange(T desired, std::memory_order order = std::memory_order_seq_cst) noexcept {
-    return value_.exchange(desired, order);
+  T exchange(T desired, std::memory_order = std::memory_order_seq_cst) noexcept {
+    return value_.exchange(desired);
   }
-  bool compare_exchange_strong(T& expected, T desired, std::memory_order success,
-                               std::memory_order failure) noexcept {
-    return value_.compare_exchange_strong(expected, desired, success, failure);
+  bool compare_exchange_strong(T& expected, T desired, std::memory_order,
+                               std::memory_order) noexcept {
+    return value_.compare_exchange_strong(expected, desired);
   }
   bool compare_exchange_strong(T& expected, T desired,
-                               std::memory_order order = std::memory_order_seq_cst) noexcept {
-    return compare_exchange_strong(expected, desired, order, failure_order(order));
+                               std::memory_order = std::memory_order_seq_cst) noexcept {
+    return value_.compare_exchange_strong(expected, desired);
   }
-  bool compare_exchange_weak(T& expected, T desired, std::memory_order success,
-                             std::memory_order failure) noexcept {
-    return value_.compare_exchange_weak(expected, desired, success, failure);
+  bool compare_exchange_weak(T& expected, T desired, std::memory_order,
+                             std::memory_order) noexcept {
+    return value_.compare_exchange_weak(expected, desired);
   }
   bool compare_exchange_weak(T& expected, T desired,
-                             std::memory_order order = std::memory_order_seq_cst) noexcept {
-    return compare_exchange_weak(expected, desired, order, failure_order(order));
+                             std::memory_order = std::memory_order_seq_cst) noexcept {
+    return value_.compare_exchange_weak(expected, desired);
   }
 
   // Integral types only.
   template <class U = T, class = std::enable_if_t<std::is_integral<U>::value>>
-  T fetch_add(T operand, std::memory_order order = std::memory_order_seq_cst) noexcept {
-    return value_.fetch_add(operand, order);
+  T fetch_add(T operand, std::memory_order = std::memory_order_seq_cst) noexcept {
+    return value_.fetch_add(operand);
   }
   template <class U = T, class = std::enable_if_t<std::is_integral<U>::value>>
-  T fetch_sub(T operand, std::memory_order order = std::memory_order_seq_cst) noexcept {
-    return value_.fetch_sub(operand, order);
+  T fetch_sub(T operand, std::memory_order = std::memory_order_seq_cst) noexcept {
+    return value_.fetch_sub(operand);
   }
 
   // Blocks while the value equals old; returns the value that ended the wait.
@@ -90,7 +94,7 @@ class atomic {
     T now = load(order);
     if (!atomics::detail::same_bytes(now, old)) return now;
     atomics::detail::pool_waiter waiter(value_.address(), waiters_);
-    while (atomics::detail::same_bytes(now = value_.load_held(order), old)) waiter.wait();
+    while (atomics::detail::same_bytes(now = value_.load_held(), old)) waiter.wait();
     return now;
   }
 
@@ -105,7 +109,7 @@ class atomic {
     const auto start = std::chrono::steady_clock::now();
     atomics::detail::pool_waiter waiter(value_.address(), waiters_);
     for (;;) {
-      if (!atomics::detail::same_bytes(value_.load_held(order), old)) return true;
+      if (!atomics::detail::same_bytes(value_.load_held(), old)) return true;
       const auto elapsed = std::chrono::steady_clock::now() - start;
       if (elapsed >= limit) return false;
       waiter.wait_for(limit - elapsed);
@@ -120,9 +124,9 @@ class atomic {
     if (!atomics::detail::same_bytes(load(order), old)) return true;
     atomics::detail::pool_waiter waiter(value_.address(), waiters_);
     for (;;) {
-      if (!atomics::detail::same_bytes(value_.load_held(order), old)) return true;
+      if (!atomics::detail::same_bytes(value_.load_held(), old)) return true;
       if (waiter.wait_until(deadline)) {
-        return !atomics::detail::same_bytes(value_.load_held(order), old);
+        return !atomics::detail::same_bytes(value_.load_held(), old);
       }
     }
   }
@@ -136,12 +140,6 @@ class atomic {
   }
 
  private:
-  static constexpr std::memory_order failure_order(std::memory_order order) noexcept {
-    return order == std::memory_order_acq_rel   ? std::memory_order_acquire
-           : order == std::memory_order_release ? std::memory_order_relaxed
-                                                : order;
-  }
-
   atomics::detail::storage<T> value_;
   mutable std::atomic<std::uint32_t> waiters_{0};
 };

@@ -73,10 +73,10 @@ class pool_waiter {
  public:
   pool_waiter(const volatile void* address, std::atomic<std::uint32_t>& waiters) noexcept
       : waiters_(waiters) {
-    // Pairs with the read-modify-write in notify: whichever of the two comes later in the
-    // counter's order sees the other, so either the notifier sees this waiter or the value
-    // this waiter reads next is the notifier's.
-    waiters_.fetch_add(1, std::memory_order_acq_rel);
+    // Sequentially consistent like every change of the value and the notifier's look at the
+    // count: either the notifier sees this waiter, or the value this waiter reads next (under
+    // the lock) is the notifier's.
+    waiters_.fetch_add(1, std::memory_order_seq_cst);
     slot_ = lock_pool::short_lock(address_hash(address));
     state_ = lock_pool::allocate_wait_state(slot_, address);
   }
@@ -104,12 +104,9 @@ class pool_waiter {
 };
 
 // Wakes waiters of address when `waiters` counts any; makes no call into the pool otherwise.
-// The count is read by a read-modify-write, not a load, so that it also publishes the
-// caller's change of the value to a waiter that registers later, whatever the order of the
-// store.
-inline void notify(const volatile void* address, std::atomic<std::uint32_t>& waiters,
+inline void notify(const volatile void* address, const std::atomic<std::uint32_t>& waiters,
                    void (*wake)(void*, const volatile void*)) noexcept {
-  if (waiters.fetch_add(0, std::memory_order_acq_rel) == 0) return;
+  if (waiters.load(std::memory_order_seq_cst) == 0) return;
   pool_lock held(address);
   wake(held.slot(), address);
 }

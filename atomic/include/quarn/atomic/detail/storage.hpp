@@ -1,5 +1,9 @@
 // Where quarn::atomic keeps its value: in a lock-free std::atomic when the platform has one
 // for the type, otherwise as a plain object guarded by the pool lock of its address.
+//
+// Every change of the value is sequentially consistent, whatever order the caller asked for:
+// a notifier then finds out whether anyone waits with a plain sequentially consistent load
+// (see notify in pool_wait.hpp).
 #ifndef QUARN_ATOMIC_DETAIL_STORAGE_HPP
 #define QUARN_ATOMIC_DETAIL_STORAGE_HPP
 
@@ -21,26 +25,18 @@ class storage {
   const volatile void* address() const noexcept { return &value_; }
 
   T load(std::memory_order order) const noexcept { return value_.load(order); }
-  // The same, while the caller holds the pool entry of address().
-  T load_held(std::memory_order order) const noexcept { return value_.load(order); }
-  void store(T desired, std::memory_order order) noexcept { value_.store(desired, order); }
-  T exchange(T desired, std::memory_order order) noexcept {
-    return value_.exchange(desired, order);
+  // A sequentially consistent load while the caller holds the pool entry of address().
+  T load_held() const noexcept { return value_.load(); }
+  void store(T desired) noexcept { value_.store(desired); }
+  T exchange(T desired) noexcept { return value_.exchange(desired); }
+  bool compare_exchange_strong(T& expected, T desired) noexcept {
+    return value_.compare_exchange_strong(expected, desired);
   }
-  bool compare_exchange_strong(T& expected, T desired, std::memory_order success,
-                               std::memory_order failure) noexcept {
-    return value_.compare_exchange_strong(expected, desired, success, failure);
+  bool compare_exchange_weak(T& expected, T desired) noexcept {
+    return value_.compare_exchange_weak(expected, desired);
   }
-  bool compare_exchange_weak(T& expected, T desired, std::memory_order success,
-                             std::memory_order failure) noexcept {
-    return value_.compare_exchange_weak(expected, desired, success, failure);
-  }
-  T fetch_add(T operand, std::memory_order order) noexcept {
-    return value_.fetch_add(operand, order);
-  }
-  T fetch_sub(T operand, std::memory_order order) noexcept {
-    return value_.fetch_sub(operand, order);
-  }
+  T fetch_add(T operand) noexcept { return value_.fetch_add(operand); }
+  T fetch_sub(T operand) noexcept { return value_.fetch_sub(operand); }
 
  private:
   std::atomic<T> value_;
@@ -60,20 +56,19 @@ class storage<T, false> {
     const guard held(this, order);
     return value_;
   }
-  T load_held(std::memory_order) const noexcept { return value_; }
-  void store(T desired, std::memory_order order) noexcept {
-    const guard held(this, order);
+  T load_held() const noexcept { return value_; }
+  void store(T desired) noexcept {
+    const guard held(this);
     value_ = desired;
   }
-  T exchange(T desired, std::memory_order order) noexcept {
-    const guard held(this, order);
+  T exchange(T desired) noexcept {
+    const guard held(this);
     const T old = value_;
     value_ = desired;
     return old;
   }
-  bool compare_exchange_strong(T& expected, T desired, std::memory_order success,
-                               std::memory_order) noexcept {
-    const guard held(this, success);
+  bool compare_exchange_strong(T& expected, T desired) noexcept {
+    const guard held(this);
     if (!same_bytes(value_, expected)) {
       expected = value_;
       return false;
@@ -81,18 +76,17 @@ class storage<T, false> {
     value_ = desired;
     return true;
   }
-  bool compare_exchange_weak(T& expected, T desired, std::memory_order success,
-                             std::memory_order failure) noexcept {
-    return compare_exchange_strong(expected, desired, success, failure);
+  bool compare_exchange_weak(T& expected, T desired) noexcept {
+    return compare_exchange_strong(expected, desired);
   }
-  T fetch_add(T operand, std::memory_order order) noexcept {
-    const guard held(this, order);
+  T fetch_add(T operand) noexcept {
+    const guard held(this);
     const T old = value_;
     value_ = static_cast<T>(old + operand);
     return old;
   }
-  T fetch_sub(T operand, std::memory_order order) noexcept {
-    const guard held(this, order);
+  T fetch_sub(T operand) noexcept {
+    const guard held(this);
     const T old = value_;
     value_ = static_cast<T>(old - operand);
     return old;
@@ -103,7 +97,7 @@ class storage<T, false> {
   // their place in the single order of all such operations through the fences.
   class guard {
    public:
-    guard(const storage* owner, std::memory_order order) noexcept
+    guard(const storage* owner, std::memory_order order = std::memory_order_seq_cst) noexcept
         : fenced_(order == std::memory_order_seq_cst), held_(owner->address()) {
       if (fenced_) lock_pool::thread_fence();
     }
