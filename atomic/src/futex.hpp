@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <limits>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>

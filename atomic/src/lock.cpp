@@ -1,7 +1,6 @@
 // The pool's locks: a short spin, then sleeping on the lock word. Every unlock adds 4 to the
 // word, so a sleeper that read the word before an unlock never sleeps on a stale value.
 #include <atomic>
-
 #include <quarn/atomic/detail/lock_pool.hpp>
 
 #include "pool.hpp"
@@ -40,8 +39,7 @@ void lock(pool_slot& slot) noexcept {
     }
     // Announce the sleeper before sleeping, so that the holder's unlock wakes it.
     if ((word & contended_bit) == 0 &&
-        !slot.lock.compare_exchange_strong(word, word | contended_bit,
-                                           std::memory_order_relaxed)) {
+        !slot.lock.compare_exchange_strong(word, word | contended_bit, std::memory_order_relaxed)) {
       continue;
     }
     futex_wait(slot.lock, word | contended_bit);

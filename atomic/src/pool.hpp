@@ -55,8 +55,7 @@ struct alignas(cache_line) pool_slot {
 };
 
 static_assert(sizeof(pool_slot) == cache_line, "one pool entry per cache line");
-static_assert(sizeof(wait_state_list) == list_alignment &&
-                  sizeof(void*) == sizeof(wait_state*),
+static_assert(sizeof(wait_state_list) == list_alignment && sizeof(void*) == sizeof(wait_state*),
               "the address and pointer arrays follow the list header aligned");
 
 constexpr std::size_t pool_size = 256;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
-
 #include <quarn/atomic/detail/lock_pool.hpp>
 
 #include "pool.hpp"
@@ -80,7 +79,8 @@ timespec sum(const timespec& a, const timespec& b) noexcept {
     s.tv_nsec -= nanoseconds_per_second;
     carry = 1;
   }
-  if (a.tv_sec > max_seconds - b.tv_sec - carry) return timespec{max_seconds, nanoseconds_per_second - 1};
+  if (a.tv_sec > max_seconds - b.tv_sec - carry)
+    return timespec{max_seconds, nanoseconds_per_second - 1};
   s.tv_sec = a.tv_sec + b.tv_sec + carry;
   return s;
 }

@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-
 #include <quarn/atomic/detail/lock_pool.hpp>
 
 #include "pool.hpp"
@@ -22,8 +21,8 @@ wait_state_list* new_list(std::size_t capacity) noexcept {
   if (capacity > (std::numeric_limits<std::size_t>::max() - sizeof(wait_state_list)) / slot_bytes) {
     return nullptr;
   }
-  void* buffer = ::operator new(sizeof(wait_state_list) + capacity * slot_bytes,
-                                std::align_val_t{list_alignment}, std::nothrow);
+  void* buffer = ::operator new (sizeof(wait_state_list) + capacity * slot_bytes,
+                                 std::align_val_t{list_alignment}, std::nothrow);
   if (buffer == nullptr) return nullptr;
   auto* list = new (buffer) wait_state_list{0, capacity};
   std::uninitialized_fill_n(addresses(list), capacity, nullptr);
@@ -32,7 +31,7 @@ wait_state_list* new_list(std::size_t capacity) noexcept {
 }
 
 void delete_list(wait_state_list* list) noexcept {
-  ::operator delete(list, std::align_val_t{list_alignment});
+  ::operator delete (list, std::align_val_t{list_alignment});
 }
 
 void exit_cleanup() noexcept {

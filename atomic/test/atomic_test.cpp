@@ -2,14 +2,13 @@
 // values the platform handles lock-free and for values kept behind the pool lock.
 #include <gtest/gtest.h>
 
-#include <quarn/atomic/atomic.hpp>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <quarn/atomic/atomic.hpp>
 #include <quarn_test/scale.hpp>
 #include <thread>
 #include <vector>
@@ -168,7 +167,8 @@ TYPED_TEST(AtomicOf, TimedWaitsTimeOutWhileTheValueStaysAndEndWhenItChanges) {
     bool (*wait)(const quarn::atomic<T>&);
   };
   static const row rows[] = {
-      {"wait_for", [](const quarn::atomic<T>& x) { return x.wait_for(value<T>(0), milliseconds(30)); }},
+      {"wait_for",
+       [](const quarn::atomic<T>& x) { return x.wait_for(value<T>(0), milliseconds(30)); }},
       {"steady deadline",
        [](const quarn::atomic<T>& x) {
          return x.wait_until(value<T>(0), steady_clock::now() + milliseconds(30));
@@ -193,7 +193,10 @@ TYPED_TEST(AtomicOf, TimedWaitsTimeOutWhileTheValueStaysAndEndWhenItChanges) {
     EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(10));
   }
   static const row changed_rows[] = {
-      {"wait_for", [](const quarn::atomic<T>& x) { return x.wait_for(value<T>(0), std::chrono::hours::max()); }},
+      {"wait_for",
+       [](const quarn::atomic<T>& x) {
+         return x.wait_for(value<T>(0), std::chrono::hours::max());
+       }},
       {"steady deadline",
        [](const quarn::atomic<T>& x) {
          return x.wait_until(value<T>(0), steady_clock::time_point::max());

@@ -318,21 +318,28 @@ TEST(LockPoolTimedWait, ExpiredZeroNegativeAndInvalidLimitsTimeOutAtOnce) {
     call wait;
   };
   static const row rows[] = {
-      {"zero duration", [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, nanoseconds(0)); }},
+      {"zero duration",
+       [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, nanoseconds(0)); }},
       {"negative duration",
        [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, nanoseconds(-1)); }},
       {"most negative duration",
        [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, nanoseconds::min()); }},
       {"negative nanoseconds",
-       [](void* ls, void* ws) { return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC, {1, -1}); }},
+       [](void* ls, void* ws) {
+         return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC, {1, -1});
+       }},
       {"a whole second of nanoseconds",
        [](void* ls, void* ws) {
          return lock_pool::wait_until(ls, ws, CLOCK_REALTIME, {1, 1'000'000'000});
        }},
       {"huge nanoseconds",
-       [](void* ls, void* ws) { return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC, {0, LONG_MAX}); }},
+       [](void* ls, void* ws) {
+         return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC, {0, LONG_MAX});
+       }},
       {"negative seconds",
-       [](void* ls, void* ws) { return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC, {-1, 0}); }},
+       [](void* ls, void* ws) {
+         return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC, {-1, 0});
+       }},
       {"past thread CPU time",
        [](void* ls, void* ws) {
          return lock_pool::wait_until(ls, ws, CLOCK_THREAD_CPUTIME_ID, {0, 0});
@@ -366,7 +373,8 @@ TEST(LockPoolTimedWait, DeadlinesAndDurationsExpireOnEveryClock) {
     bool (*wait)(void*, void*);
   };
   static const row rows[] = {
-      {"duration", [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, milliseconds(20)); }},
+      {"duration",
+       [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, milliseconds(20)); }},
       {"monotonic",
        [](void* ls, void* ws) {
          return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC,
@@ -391,8 +399,9 @@ TEST(LockPoolTimedWait, DeadlinesAndDurationsExpireOnEveryClock) {
       // converted to a monotonic one before sleeping.
       {"thread CPU time",
        [](void* ls, void* ws) {
-         return lock_pool::wait_until(ls, ws, CLOCK_THREAD_CPUTIME_ID,
-                                      shifted(clock_now(CLOCK_THREAD_CPUTIME_ID), milliseconds(20)));
+         return lock_pool::wait_until(
+             ls, ws, CLOCK_THREAD_CPUTIME_ID,
+             shifted(clock_now(CLOCK_THREAD_CPUTIME_ID), milliseconds(20)));
        }},
   };
   int value = 0;
@@ -421,7 +430,8 @@ TEST(LockPoolTimedWait, ANotifiedWaitReportsNotTimedOut) {
     bool (*wait)(void*, void*);
   };
   static const row rows[] = {
-      {"duration", [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, std::chrono::seconds(60)); }},
+      {"duration",
+       [](void* ls, void* ws) { return lock_pool::wait_for(ls, ws, std::chrono::seconds(60)); }},
       {"monotonic",
        [](void* ls, void* ws) {
          return lock_pool::wait_until(ls, ws, CLOCK_MONOTONIC,
@@ -434,8 +444,9 @@ TEST(LockPoolTimedWait, ANotifiedWaitReportsNotTimedOut) {
        }},
       {"thread CPU time",
        [](void* ls, void* ws) {
-         return lock_pool::wait_until(ls, ws, CLOCK_THREAD_CPUTIME_ID,
-                                      shifted(clock_now(CLOCK_THREAD_CPUTIME_ID), milliseconds(60000)));
+         return lock_pool::wait_until(
+             ls, ws, CLOCK_THREAD_CPUTIME_ID,
+             shifted(clock_now(CLOCK_THREAD_CPUTIME_ID), milliseconds(60000)));
        }},
   };
   for (const row& r : rows) {
@@ -497,10 +508,14 @@ TEST(LockPoolTimedWait, WithoutAWaitStateTheWaitsPoll) {
        },
        true},
       {"invalid deadline",
-       [](void* ls) { return lock_pool::wait_until(ls, nullptr, CLOCK_MONOTONIC, {0, -5}); }, true},
-      {"long duration", [](void* ls) { return lock_pool::wait_for(ls, nullptr, std::chrono::hours(1)); },
-       false},
-      {"zero duration", [](void* ls) { return lock_pool::wait_for(ls, nullptr, nanoseconds(0)); }, true},
+       [](void* ls) {
+         return lock_pool::wait_until(ls, nullptr, CLOCK_MONOTONIC, {0, -5});
+       },
+       true},
+      {"long duration",
+       [](void* ls) { return lock_pool::wait_for(ls, nullptr, std::chrono::hours(1)); }, false},
+      {"zero duration", [](void* ls) { return lock_pool::wait_for(ls, nullptr, nanoseconds(0)); },
+       true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -1,11 +1,10 @@
 // Waiting and notification on an int: quarn::atomic<int> against the standard library's
 // std::atomic<int>::wait and notify_one.
-#include <quarn/atomic/atomic.hpp>
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <memory>
+#include <quarn/atomic/atomic.hpp>
 #include <thread>
 
 namespace {
@@ -66,13 +65,19 @@ void ping_pong(benchmark::State& state) {
   partner.join();
 }
 
-BENCHMARK_TEMPLATE(notify_one_without_waiters, quarn::atomic<int>)->Name("notify_one_no_waiter/quarn");
+BENCHMARK_TEMPLATE(notify_one_without_waiters, quarn::atomic<int>)
+    ->Name("notify_one_no_waiter/quarn");
 BENCHMARK_TEMPLATE(notify_one_without_waiters, std::atomic<int>)->Name("notify_one_no_waiter/std");
-BENCHMARK_TEMPLATE(notify_all_without_waiters, quarn::atomic<int>)->Name("notify_all_no_waiter/quarn");
+BENCHMARK_TEMPLATE(notify_all_without_waiters, quarn::atomic<int>)
+    ->Name("notify_all_no_waiter/quarn");
 BENCHMARK_TEMPLATE(notify_all_without_waiters, std::atomic<int>)->Name("notify_all_no_waiter/std");
-BENCHMARK_TEMPLATE(store_and_notify_without_waiters, quarn::atomic<int>)->Name("store_notify_no_waiter/quarn");
-BENCHMARK_TEMPLATE(store_and_notify_without_waiters, std::atomic<int>)->Name("store_notify_no_waiter/std");
-BENCHMARK_TEMPLATE(ping_pong, quarn::atomic<int>)->Name("wait_notify_ping_pong/quarn")->UseRealTime();
+BENCHMARK_TEMPLATE(store_and_notify_without_waiters, quarn::atomic<int>)
+    ->Name("store_notify_no_waiter/quarn");
+BENCHMARK_TEMPLATE(store_and_notify_without_waiters, std::atomic<int>)
+    ->Name("store_notify_no_waiter/std");
+BENCHMARK_TEMPLATE(ping_pong, quarn::atomic<int>)
+    ->Name("wait_notify_ping_pong/quarn")
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(ping_pong, std::atomic<int>)->Name("wait_notify_ping_pong/std")->UseRealTime();
 
 }  // namespace

@@ -31,7 +31,8 @@ namespace quarn {
 
 template <class T>
 class atomic {
-  static_assert(std::is_trivially_copyable<T>::value, "quarn::atomic needs a trivially copyable type");
+  static_assert(std::is_trivially_copyable<T>::value,
+                "quarn::atomic needs a trivially copyable type");
 
  public:
   using value_type = T;

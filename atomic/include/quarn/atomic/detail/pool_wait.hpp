@@ -38,7 +38,8 @@ class pool_lock {
 
 // A duration in nanoseconds, rounded up, the greatest or least count instead of an overflow.
 template <class Rep, class Period>
-std::chrono::nanoseconds saturated_nanoseconds(const std::chrono::duration<Rep, Period>& d) noexcept {
+std::chrono::nanoseconds saturated_nanoseconds(
+    const std::chrono::duration<Rep, Period>& d) noexcept {
   using std::chrono::nanoseconds;
   const long double count = std::chrono::duration<long double, std::nano>(d).count();
   if (count >= static_cast<long double>(nanoseconds::max().count())) return nanoseconds::max();
@@ -49,8 +50,9 @@ std::chrono::nanoseconds saturated_nanoseconds(const std::chrono::duration<Rep, 
 // One time-out step per clock; each returns true once the deadline has passed. A system
 // clock deadline is handed to the pool as a real-time one, so that clock changes count.
 template <class Duration>
-bool wait_step(void* ls, void* ws,
-               const std::chrono::time_point<std::chrono::system_clock, Duration>& deadline) noexcept {
+bool wait_step(
+    void* ls, void* ws,
+    const std::chrono::time_point<std::chrono::system_clock, Duration>& deadline) noexcept {
   const auto since_epoch = saturated_nanoseconds(deadline.time_since_epoch());
   const auto seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
   const timespec ts{static_cast<std::time_t>(seconds.count()),
