@@ -66,7 +66,7 @@ struct tenth_ms_clock {
   using period = std::ratio<1, 10000>;
   using duration = std::chrono::duration<rep, period>;
   using time_point = std::chrono::time_point<tenth_ms_clock>;
-  static constexpr bool is_steady = true;
+  [[maybe_unused]] static constexpr bool is_steady = true;
   static time_point now() {
     return time_point(std::chrono::duration_cast<duration>(steady_clock::now().time_since_epoch()) +
                       duration(12345));
