@@ -55,6 +55,8 @@ struct alignas(cache_line) pool_slot {
 };
 
 static_assert(sizeof(pool_slot) == cache_line, "one pool entry per cache line");
+static_assert(sizeof(wait_state) == 2 * sizeof(std::size_t) + 2 * sizeof(std::uint32_t),
+              "a wait state is two counts and two 32-bit words");
 static_assert(sizeof(wait_state_list) == list_alignment && sizeof(void*) == sizeof(wait_state*),
               "the address and pointer arrays follow the list header aligned");
 

@@ -254,4 +254,26 @@ TEST(AtomicStress, NoWakeUpIsLostBehindThePoolLock) {
   EXPECT_TRUE(same(turn.load(), value<three_bytes>(2 * rounds)));
 }
 
+TEST(AtomicStress, PairsOnAddressesSharingOnePoolEntryWakeOnlyEachOther) {
+  // Four objects whose addresses choose the same pool entry: one lock, one list, four wait
+  // states. Each pair's notify_one must reach its partner, not a thread of another pair.
+  constexpr int pairs = 4;
+  std::vector<quarn::atomic<int>> candidates(4096);
+  std::vector<quarn::atomic<int>*> turns;
+  const auto entry_of = [](const quarn::atomic<int>& a) {
+    return quarn::atomics::detail::address_hash(&a) % pool::pool_size;
+  };
+  for (auto& a : candidates) {
+    if (turns.size() < pairs && entry_of(a) == entry_of(candidates.front())) turns.push_back(&a);
+  }
+  ASSERT_EQ(turns.size(), std::size_t{pairs});
+  const int rounds = scaled(20'000);
+  within(std::chrono::seconds(300), "colliding ping-pongs", [&] {
+    std::vector<std::thread> games;
+    for (auto* turn : turns) games.emplace_back([turn, rounds] { ping_pong(*turn, rounds); });
+    for (auto& g : games) g.join();
+  });
+  for (auto* turn : turns) EXPECT_EQ(turn->load(), 2 * rounds);
+}
+
 }  // namespace
