@@ -243,14 +243,14 @@ void ping_pong(quarn::atomic<T>& turn, int rounds) {
 TEST(AtomicStress, NoWakeUpIsLostOverAMillionHandovers) {
   const int rounds = scaled(500'000);
   quarn::atomic<int> turn(0);
-  within(std::chrono::seconds(300), "lock-free ping-pong", [&] { ping_pong(turn, rounds); });
+  within(std::chrono::seconds(120), "lock-free ping-pong", [&] { ping_pong(turn, rounds); });
   EXPECT_EQ(turn.load(), 2 * rounds);
 }
 
 TEST(AtomicStress, NoWakeUpIsLostBehindThePoolLock) {
   const int rounds = scaled(50'000);
   quarn::atomic<three_bytes> turn(value<three_bytes>(0));
-  within(std::chrono::seconds(300), "locked ping-pong", [&] { ping_pong(turn, rounds); });
+  within(std::chrono::seconds(120), "locked ping-pong", [&] { ping_pong(turn, rounds); });
   EXPECT_TRUE(same(turn.load(), value<three_bytes>(2 * rounds)));
 }
 
@@ -268,7 +268,7 @@ TEST(AtomicStress, PairsOnAddressesSharingOnePoolEntryWakeOnlyEachOther) {
   }
   ASSERT_EQ(turns.size(), std::size_t{pairs});
   const int rounds = scaled(20'000);
-  within(std::chrono::seconds(300), "colliding ping-pongs", [&] {
+  within(std::chrono::seconds(120), "colliding ping-pongs", [&] {
     std::vector<std::thread> games;
     for (auto* turn : turns) games.emplace_back([turn, rounds] { ping_pong(*turn, rounds); });
     for (auto& g : games) g.join();
