@@ -9,7 +9,6 @@
 #include <ctime>
 #include <quarn/atomic/detail/address_hash.hpp>
 #include <quarn/atomic/detail/lock_pool.hpp>
-#include <type_traits>
 
 namespace quarn {
 namespace atomics {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <quarn/atomic/detail/pool_wait.hpp>
+#include <type_traits>
 
 namespace quarn {
 namespace atomics {
