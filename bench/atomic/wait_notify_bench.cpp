@@ -18,17 +18,26 @@ int wait_while(const std::atomic<int>& a, int old) {
 
 // The objects live on the heap, as shared state between threads usually does.
 
-// A notification that finds nobody waiting: the common case of a release path.
+// Notifications that find nobody waiting, the common case of a release path: a few cycles
+// each, so 16 per iteration, to keep the benchmark loop and its alignment out of the figure.
+constexpr int notifications_per_iteration = 16;
+
 template <class Atomic>
 void notify_one_without_waiters(benchmark::State& state) {
   const auto a = std::make_unique<Atomic>(0);
-  for (auto _ : state) a->notify_one();
+  for (auto _ : state) {
+    for (int i = 0; i < notifications_per_iteration; ++i) a->notify_one();
+  }
+  state.SetItemsProcessed(state.iterations() * notifications_per_iteration);
 }
 
 template <class Atomic>
 void notify_all_without_waiters(benchmark::State& state) {
   const auto a = std::make_unique<Atomic>(0);
-  for (auto _ : state) a->notify_all();
+  for (auto _ : state) {
+    for (int i = 0; i < notifications_per_iteration; ++i) a->notify_all();
+  }
+  state.SetItemsProcessed(state.iterations() * notifications_per_iteration);
 }
 
 // A change of the value and its notification, nobody waiting.
