@@ -79,7 +79,7 @@ TYPED_TEST(PoolResource, ReplenishmentDoublesUpToTheMaximum) {
   };
   const row rows[] = {
       {32, {1, 2, 4, 8, 16, 32, 32}},
-      {5, {1, 2, 5, 5}},
+      {5, {1, 2, 4, 5, 5}},
       {1, {1, 1, 1}},
       {6, {1, 2, 4, 6}},
   };
