@@ -366,9 +366,6 @@ TEST_F(Dlmalloc, MultiallocNodesRefusals) {
 
 TEST_F(Dlmalloc, MultiallocArrays) {
   const std::size_t counts[] = {1, 10, 100, 0, 1000, 3};
-  struct row {
-    std::size_t contiguous;
-  };
   for (std::size_t contiguous : {std::size_t(0), std::size_t(1), std::size_t(64), size_max}) {
     SCOPED_TRACE(contiguous);
     qc::quarn_cont_memchain_impl chain;
@@ -376,11 +373,12 @@ TEST_F(Dlmalloc, MultiallocArrays) {
     ASSERT_TRUE(qc::dlmalloc_multialloc_arrays(6, counts, 8, contiguous, &chain));
     const std::vector<void*> nodes = nodes_of(chain);
     ASSERT_EQ(nodes.size(), 6u);
+    // Taken out of the chain, each array is a block of its own.
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_GE(qc::dlmalloc_size(nodes[i]), counts[i] * 8);
       std::memset(nodes[i], 0x3c, counts[i] * 8);
     }
-    qc::dlmalloc_multidealloc(&chain);
+    for (void* node : nodes) qc::dlmalloc_free(node);
   }
   const std::size_t overflowing[] = {4, size_max / 4};
   qc::quarn_cont_memchain_impl chain;
