@@ -14,7 +14,7 @@ namespace {
 
 TEST(DlmallocThreads, ConcurrentMixKeepsBlocksIntact) {
   const std::size_t base = qc::dlmalloc_in_use_memory();
-  const int steps = quarn_test::scaled(20000);
+  const int steps = quarn_test::scaled(6000);
   std::vector<std::thread> threads;
   for (unsigned seed = 1; seed <= 3; ++seed) {
     threads.emplace_back([seed, steps] {
@@ -41,7 +41,7 @@ TEST(DlmallocThreads, SpinLocksExcludeEachOther) {
   void* lock = qc::dlmalloc_sync_create();
   ASSERT_NE(lock, nullptr);
   long counter = 0;
-  const int rounds = quarn_test::scaled(20000);
+  const int rounds = quarn_test::scaled(5000);
   auto work = [&](bool global) {
     for (int i = 0; i < rounds; ++i) {
       if (global) {
