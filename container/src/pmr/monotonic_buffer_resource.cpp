@@ -68,7 +68,9 @@ void monotonic_buffer_resource::release() noexcept {
 std::size_t monotonic_buffer_resource::remaining_storage(std::size_t alignment,
                                                          std::size_t& wasted) const noexcept {
   const auto current = reinterpret_cast<std::uintptr_t>(current_buffer_);
-  const std::uintptr_t aligned = (current + alignment - 1) / alignment * alignment;
+  const std::uintptr_t aligned = detail::is_power_of_two(alignment)
+                                     ? (current + alignment - 1) & ~std::uintptr_t(alignment - 1)
+                                     : (current + alignment - 1) / alignment * alignment;
   wasted = aligned - current;
   return current_size_ < wasted ? 0 : current_size_ - wasted;
 }
