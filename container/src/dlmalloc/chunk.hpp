@@ -41,6 +41,15 @@ struct chunk {
   chunk* bk;
 };
 
+// A free chunk of a tree bin (at least 256 bytes, so the extra fields fit). Each tree bin is a
+// bitwise trie on the size bits below the bin's own; chunks of a size already in the trie hang
+// in a ring (fd/bk) off the one that is, and have a null parent.
+struct tree_chunk : chunk {
+  tree_chunk* child[2];
+  tree_chunk* parent;
+  std::size_t index;
+};
+
 // The chunk size that serves a request of n bytes (n < max_request).
 constexpr std::size_t request_size(std::size_t n) noexcept {
   return n < min_request ? min_chunk : (n + chunk_overhead + align_mask) & ~align_mask;

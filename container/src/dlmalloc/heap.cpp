@@ -27,17 +27,6 @@ constexpr std::size_t default_granularity = 65536;
 constexpr std::size_t default_mmap_threshold = 262144;
 constexpr std::size_t default_trim_threshold = 2097152;
 
-unsigned small_index(std::size_t size) noexcept { return static_cast<unsigned>(size >> small_bin_shift); }
-
-unsigned tree_index(std::size_t size) noexcept {
-  const std::size_t x = size >> tree_bin_shift;
-  if (x == 0) return 0;
-  if (x > 0xFFFF) return tree_bin_count - 1;
-  const unsigned k = static_cast<unsigned>(std::numeric_limits<unsigned long long>::digits - 1 -
-                                           __builtin_clzll(x));
-  return (k << 1) + static_cast<unsigned>((size >> (k + tree_bin_shift - 1)) & 1);
-}
-
 void* map_memory(std::size_t size) noexcept {
   void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return p == MAP_FAILED ? nullptr : p;
@@ -79,40 +68,132 @@ void heap::initialise(const parameters& p) noexcept {
   params = p;
   magic_ = p.magic;
   for (chunk& bin : small_bins_) bin.fd = bin.bk = &bin;
-  for (chunk& bin : tree_bins_) bin.fd = bin.bk = &bin;
 }
 
+namespace {
+
+// How far a size is shifted so that its first bit below the bin's leading bits is the top bit.
+unsigned tree_shift(unsigned index) noexcept {
+  constexpr unsigned bits = std::numeric_limits<std::size_t>::digits;
+  return index == tree_bin_count - 1 ? 0u : bits - 1 - ((index >> 1) + tree_bin_shift - 2);
+}
+
+constexpr unsigned top_bit_shift = std::numeric_limits<std::size_t>::digits - 1;
+
+tree_chunk* leftmost_child(const tree_chunk* t) noexcept {
+  return t->child[0] != nullptr ? t->child[0] : t->child[1];
+}
+
+}  // namespace
+
 void heap::insert_chunk(chunk* p, std::size_t size) noexcept {
-  chunk* next;
-  if (is_small(size)) {
-    const unsigned index = small_index(size);
-    next = small_bin(index)->fd;
-    small_map_ |= 1u << index;
-  } else {
-    const unsigned index = tree_index(size);
-    chunk* bin = tree_bin(index);
-    next = bin->fd;
-    while (next != bin && chunk_size(next) < size) next = next->fd;
-    tree_map_ |= 1u << index;
+  if (!is_small(size)) {
+    insert_large(static_cast<tree_chunk*>(p), size);
+    return;
   }
-  chunk* previous = next->bk;
+  const unsigned index = small_index(size);
+  chunk* bin = small_bin(index);
+  chunk* next = bin->fd;
+  small_map_ |= 1u << index;
   p->fd = next;
-  p->bk = previous;
-  previous->fd = p;
+  p->bk = bin;
+  bin->fd = p;
   next->bk = p;
 }
 
+void heap::insert_large(tree_chunk* x, std::size_t size) noexcept {
+  expose(x, sizeof(tree_chunk));
+  const unsigned index = tree_index(size);
+  x->index = index;
+  x->child[0] = x->child[1] = nullptr;
+  if ((tree_map_ & (1u << index)) == 0) {
+    tree_map_ |= 1u << index;
+    tree_roots_[index] = x;
+    x->parent = nullptr;
+    x->fd = x->bk = x;
+    return;
+  }
+  tree_chunk* t = tree_roots_[index];
+  std::size_t bits = size << tree_shift(index);
+  for (;;) {
+    if (chunk_size(t) == size) {
+      chunk* f = t->fd;
+      t->fd = x;
+      f->bk = x;
+      x->fd = f;
+      x->bk = t;
+      // Only the chunk in the trie has a parent or is a root; ring members have neither.
+      x->parent = nullptr;
+      x->index = tree_bin_count;
+      return;
+    }
+    tree_chunk** slot = &t->child[(bits >> top_bit_shift) & 1];
+    bits <<= 1;
+    if (*slot == nullptr) {
+      *slot = x;
+      x->parent = t;
+      x->fd = x->bk = x;
+      return;
+    }
+    t = *slot;
+  }
+}
+
 void heap::unlink_chunk(chunk* p, std::size_t size) noexcept {
+  if (!is_small(size)) {
+    unlink_large(static_cast<tree_chunk*>(p));
+    return;
+  }
   chunk* next = p->fd;
   chunk* previous = p->bk;
   if (next->bk != p || previous->fd != p) corruption();
   next->bk = previous;
   previous->fd = next;
-  if (next == previous) {
-    if (is_small(size)) {
-      small_map_ &= ~(1u << small_index(size));
-    } else {
-      tree_map_ &= ~(1u << tree_index(size));
+  if (next == previous) small_map_ &= ~(1u << small_index(size));
+}
+
+void heap::unlink_large(tree_chunk* x) noexcept {
+  tree_chunk* replacement;
+  if (x->bk != x) {
+    auto* f = static_cast<tree_chunk*>(x->fd);
+    replacement = static_cast<tree_chunk*>(x->bk);
+    if (f->bk != x || replacement->fd != x) corruption();
+    f->bk = replacement;
+    replacement->fd = f;
+  } else {
+    // The deepest rightmost descendant takes x's place.
+    tree_chunk** slot = &x->child[1];
+    replacement = *slot;
+    if (replacement == nullptr) replacement = *(slot = &x->child[0]);
+    if (replacement != nullptr) {
+      for (;;) {
+        tree_chunk** deeper = &replacement->child[1];
+        if (*deeper == nullptr) deeper = &replacement->child[0];
+        if (*deeper == nullptr) break;
+        replacement = *(slot = deeper);
+      }
+      *slot = nullptr;
+    }
+  }
+  const bool in_trie = x->index < tree_bin_count;
+  if (!in_trie) return;
+  const unsigned index = static_cast<unsigned>(x->index);
+  tree_chunk* parent = x->parent;
+  if (parent == nullptr) {
+    tree_roots_[index] = replacement;
+    if (replacement == nullptr) tree_map_ &= ~(1u << index);
+  } else if (parent->child[0] == x) {
+    parent->child[0] = replacement;
+  } else {
+    parent->child[1] = replacement;
+  }
+  if (replacement == nullptr) return;
+  replacement->parent = parent;
+  replacement->index = index;
+  for (int side = 0; side < 2; ++side) {
+    if (tree_chunk* c = x->child[side]) {
+      replacement->child[side] = c;
+      c->parent = replacement;
     }
   }
 }
@@ -160,33 +241,60 @@ chunk* heap::take_small(std::size_t nb) noexcept {
     return split_free(p, size, nb, true);
   }
   if (tree_map_ != 0) {
-    chunk* p = tree_bin(static_cast<unsigned>(__builtin_ctz(tree_map_)))->fd;
-    const std::size_t size = chunk_size(p);
-    unlink_chunk(p, size);
-    return split_free(p, size, nb, true);
+    // The smallest chunk of the lowest tree bin: down the leftmost path.
+    tree_chunk* best = tree_roots_[__builtin_ctz(tree_map_)];
+    for (tree_chunk* t = leftmost_child(best); t != nullptr; t = leftmost_child(t)) {
+      if (chunk_size(t) < chunk_size(best)) best = t;
+    }
+    const std::size_t size = chunk_size(best);
+    unlink_large(best);
+    return split_free(best, size, nb, true);
   }
   return nullptr;
 }
 
 chunk* heap::take_large(std::size_t nb) noexcept {
   const unsigned index = tree_index(nb);
-  chunk* best = nullptr;
-  chunk* bin = tree_bin(index);
-  for (chunk* p = bin->fd; p != bin; p = p->fd) {
-    if (chunk_size(p) >= nb) {
-      best = p;
-      break;
+  tree_chunk* best = nullptr;
+  std::size_t best_rest = static_cast<std::size_t>(0) - nb;
+  tree_chunk* t = tree_roots_[index];
+  if (t != nullptr) {
+    // Down the path of nb's own bits, remembering the last right subtree left behind: it holds
+    // the next larger sizes if the path runs out.
+    std::size_t bits = nb << tree_shift(index);
+    tree_chunk* right_behind = nullptr;
+    for (;;) {
+      const std::size_t rest = chunk_size(t) - nb;
+      if (rest < best_rest) {
+        best = t;
+        best_rest = rest;
+        if (rest == 0) break;
+      }
+      tree_chunk* right = t->child[1];
+      t = t->child[(bits >> top_bit_shift) & 1];
+      if (right != nullptr && right != t) right_behind = right;
+      if (t == nullptr) {
+        t = right_behind;
+        break;
+      }
+      bits <<= 1;
     }
   }
-  if (best == nullptr && index + 1 < tree_bin_count) {
+  if (t == nullptr && best == nullptr && index + 1 < tree_bin_count) {
     const unsigned larger = tree_map_ & (~0u << (index + 1));
-    if (larger != 0) best = tree_bin(static_cast<unsigned>(__builtin_ctz(larger)))->fd;
+    if (larger != 0) t = tree_roots_[__builtin_ctz(larger)];
   }
-  if (best == nullptr) return nullptr;
-  const std::size_t size = chunk_size(best);
+  for (; t != nullptr; t = leftmost_child(t)) {
+    const std::size_t rest = chunk_size(t) - nb;
+    if (rest < best_rest) {
+      best = t;
+      best_rest = rest;
+    }
+  }
   // The designated victim is used instead when it fits more tightly.
-  if (nb <= dv_size_ && size - nb >= dv_size_ - nb) return nullptr;
-  unlink_chunk(best, size);
+  if (best == nullptr || (nb <= dv_size_ && best_rest >= dv_size_ - nb)) return nullptr;
+  const std::size_t size = chunk_size(best);
+  unlink_large(best);
   return split_free(best, size, nb, false);
 }
 

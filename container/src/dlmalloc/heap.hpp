@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <limits>
 
 #include "chunk.hpp"
 #include "sanitizer.hpp"
@@ -95,9 +96,11 @@ class heap {
 
  private:
   chunk* small_bin(std::size_t index) noexcept { return &small_bins_[index]; }
-  chunk* tree_bin(std::size_t index) noexcept { return &tree_bins_[index]; }
   void insert_chunk(chunk* p, std::size_t size) noexcept;
   void unlink_chunk(chunk* p, std::size_t size) noexcept;
+  void insert_large(tree_chunk* x, std::size_t size) noexcept;
+  void unlink_large(tree_chunk* x) noexcept;
+  std::size_t check_tree(const tree_chunk* t, std::size_t index) const noexcept;
   void replace_dv(chunk* p, std::size_t size) noexcept;
   chunk* take_small(std::size_t nb) noexcept;
   chunk* take_large(std::size_t nb) noexcept;
@@ -126,8 +129,22 @@ class heap {
   std::size_t mapped_chunk_bytes_ = 0;
   std::size_t magic_ = 0;
   chunk small_bins_[small_bin_count]{};
-  chunk tree_bins_[tree_bin_count]{};
+  tree_chunk* tree_roots_[tree_bin_count]{};
 };
+
+inline unsigned small_index(std::size_t size) noexcept {
+  return static_cast<unsigned>(size >> small_bin_shift);
+}
+
+// Two tree bins per power of two from 256 bytes; the last takes everything from 8 MiB on.
+inline unsigned tree_index(std::size_t size) noexcept {
+  const std::size_t x = size >> tree_bin_shift;
+  if (x == 0) return 0;
+  if (x > 0xFFFF) return tree_bin_count - 1;
+  const unsigned k = static_cast<unsigned>(std::numeric_limits<unsigned long long>::digits - 1 -
+                                           __builtin_clzll(x));
+  return (k << 1) + static_cast<unsigned>((size >> (k + tree_bin_shift - 1)) & 1);
+}
 
 // Chunk bookkeeping shared by the heap's source files.
 inline void set_foot(chunk* p, std::size_t size) noexcept { chunk_at(p, size)->prev_foot = size; }
@@ -151,8 +168,10 @@ inline chunk* header_at(void* base, std::size_t offset) noexcept {
 
 inline void handed_out(chunk* p) noexcept { expose(chunk_to_mem(p), usable_size(p)); }
 
+// Poisons a free chunk's body beyond the words its bin uses.
 inline void went_free(chunk* p, std::size_t size) noexcept {
-  conceal(reinterpret_cast<char*>(p) + sizeof(chunk), size - sizeof(chunk));
+  const std::size_t used = is_small(size) ? sizeof(chunk) : sizeof(tree_chunk);
+  conceal(reinterpret_cast<char*>(p) + used, size - used);
 }
 
 inline std::size_t align_up(std::size_t n, std::size_t unit) noexcept {

@@ -85,17 +85,34 @@ void heap::check_heap() const noexcept {
     }
   }
   for (std::size_t i = 0; i < tree_bin_count; ++i) {
-    const chunk* bin = &tree_bins_[i];
-    if ((bin->fd != bin) != (((tree_map_ >> i) & 1u) != 0)) corruption();
-    std::size_t previous_size = 0;
-    for (const chunk* p = bin->fd; p != bin; p = p->fd) {
-      const std::size_t size = chunk_size(p);
-      if (p->fd->bk != p || is_small(size) || size < previous_size || cinuse(p)) corruption();
-      previous_size = size;
-      ++binned;
+    const tree_chunk* root = tree_roots_[i];
+    if ((root != nullptr) != (((tree_map_ >> i) & 1u) != 0)) corruption();
+    if (root != nullptr) {
+      if (root->parent != nullptr) corruption();
+      binned += check_tree(root, i);
     }
   }
   if (binned != free_chunks) corruption();
+}
+
+// The chunks of a subtree, rings included, each free, of its bin's sizes and properly linked.
+std::size_t heap::check_tree(const tree_chunk* t, std::size_t index) const noexcept {
+  const std::size_t size = chunk_size(t);
+  if (t->index != index || tree_index(size) != index) corruption();
+  std::size_t count = 0;
+  const chunk* u = t;
+  do {
+    if (cinuse(u) || chunk_size(u) != size || u->fd->bk != u) corruption();
+    if (u != t && static_cast<const tree_chunk*>(u)->index != tree_bin_count) corruption();
+    ++count;
+    u = u->fd;
+  } while (u != t);
+  for (const tree_chunk* child : t->child) {
+    if (child == nullptr) continue;
+    if (child->parent != t) corruption();
+    count += check_tree(child, index);
+  }
+  return count;
 }
 
 bool heap::release_free_segments() noexcept {
