@@ -71,12 +71,15 @@ class expanding_vector {
   }
 
  private:
-  // Doubles the capacity (at least `needed`): in place when the allocator can, else by moving.
+  // Doubles the capacity (at least `needed`): in place when the allocator can give at least
+  // half again as much, else by moving. A smaller in-place step would only bring the next
+  // growth sooner.
   void grow(size_type needed) {
-    size_type preferred = capacity_ * 2 > needed ? capacity_ * 2 : needed;
+    const size_type preferred = capacity_ * 2 > needed ? capacity_ * 2 : needed;
+    const size_type least = capacity_ + capacity_ / 2 > needed ? capacity_ + capacity_ / 2 : needed;
     if (data_ != nullptr) {
       size_type received = 0;
-      if (allocator_.expand_in_place(data_, needed, preferred, received)) {
+      if (allocator_.expand_in_place(data_, least, preferred, received)) {
         capacity_ = received;
         ++in_place_;
         return;
