@@ -1,6 +1,5 @@
 // The exported dlmalloc_ functions: each takes the heap lock, works on chunks through the heap,
 // and keeps in_use_counter, the sum of the chunk sizes handed out, next to it.
-#include <cerrno>
 #include <new>
 #include <quarn/container/dlmalloc.hpp>
 
