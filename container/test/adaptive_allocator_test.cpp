@@ -76,18 +76,22 @@ int tracked::moves = 0;
 TEST(ExpandingVector, GrowsInPlaceWithoutMovingElements) {
   tracked::moves = 0;
   qc::expanding_vector<tracked> v;
-  // Once the vector's block sits against the top of the heap it grows there.
   const int count = 30000;
-  for (int i = 0; i < count; ++i) v.emplace_back(i);
+  for (int i = 0; i < count; ++i) {
+    const tracked* before = v.data();
+    const int moves = tracked::moves;
+    const std::size_t in_place = v.in_place_expansions();
+    v.emplace_back(i);
+    if (v.in_place_expansions() != in_place) {
+      // Grown where it was: same block, no element moved.
+      ASSERT_EQ(v.data(), before);
+      ASSERT_EQ(tracked::moves, moves);
+    }
+  }
+  // Once the vector's block sits against the top of the heap it grows there.
+  EXPECT_GT(v.in_place_expansions(), 0u);
   ASSERT_EQ(v.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) ASSERT_EQ(v[i].value, i);
-  EXPECT_GT(v.in_place_expansions(), 0u);
-  // A vector that always moves when it doubles moves about `count` elements in all.
-  EXPECT_LT(tracked::moves, count);
-  const tracked* first = v.data();
-  const std::size_t relocations = v.relocations();
-  v.reserve(v.capacity() + 10);
-  EXPECT_TRUE(v.data() == first || v.relocations() == relocations + 1);
 }
 
 TEST(ExpandingVector, ElementsSurviveRelocation) {

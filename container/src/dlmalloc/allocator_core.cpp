@@ -10,10 +10,10 @@ namespace dlmalloc_detail {
 
 namespace {
 
-std::atomic<std::size_t> counter{0};
+std::size_t counter = 0;
 
-void count_up(std::size_t n) noexcept { counter.fetch_add(n, std::memory_order_relaxed); }
-void count_down(std::size_t n) noexcept { counter.fetch_sub(n, std::memory_order_relaxed); }
+void count_up(std::size_t n) noexcept { counter += n; }
+void count_down(std::size_t n) noexcept { counter -= n; }
 
 // Backward expansion moves the start by multiples of this, so that objects of object_size
 // bytes keep their places relative to the block's end and chunks stay 16-aligned; 0 when no
@@ -42,7 +42,7 @@ void* expand_mapped(chunk* p, std::size_t min_nb, std::size_t pref_nb, std::size
 
 }  // namespace
 
-std::atomic<std::size_t>& in_use_counter() noexcept { return counter; }
+std::size_t& in_use_counter() noexcept { return counter; }
 
 chunk* allocate_counted(std::size_t bytes, std::size_t alignment) noexcept {
   if (bytes >= max_request) {

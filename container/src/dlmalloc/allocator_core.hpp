@@ -4,7 +4,6 @@
 #ifndef QUARN_CONTAINER_SRC_DLMALLOC_ALLOCATOR_CORE_HPP
 #define QUARN_CONTAINER_SRC_DLMALLOC_ALLOCATOR_CORE_HPP
 
-#include <atomic>
 #include <cstddef>
 #include <quarn/container/dlmalloc.hpp>
 
@@ -17,8 +16,8 @@ namespace dlmalloc_detail {
 // Counted against each free chunk by dlmalloc_allocated_memory.
 constexpr std::size_t free_chunk_overhead = 80;
 
-// Read without the lock by dlmalloc_in_use_memory.
-std::atomic<std::size_t>& in_use_counter() noexcept;
+// Guarded by the heap lock, like the heap itself.
+std::size_t& in_use_counter() noexcept;
 
 // A chunk for `bytes` bytes at `alignment`, or null (errno ENOMEM when too large, EINVAL when
 // the alignment is not a power of two).

@@ -422,6 +422,7 @@ void heap::free_chunk(chunk* p) noexcept {
   }
   std::size_t size = chunk_size(p);
   chunk* next = chunk_at(p, size);
+  if (!pinuse(next)) corruption();
   if (!pinuse(p)) {
     const std::size_t previous_size = p->prev_foot;
     chunk* previous = chunk_before(p, previous_size);
@@ -486,11 +487,7 @@ bool heap::owns(const chunk* p) const noexcept {
 }
 
 void heap::check_in_use(const chunk* p) const noexcept {
-  if (!is_aligned(p) || !owns(p)) corruption();
-  if (is_mapped(p)) return;
-  if (!cinuse(p)) corruption();
-  const chunk* next = chunk_at(const_cast<chunk*>(p), chunk_size(p));
-  if (!pinuse(next)) corruption();
+  if (!is_aligned(p) || !owns(p) || (!is_mapped(p) && !cinuse(p))) corruption();
 }
 
 }  // namespace dlmalloc_detail

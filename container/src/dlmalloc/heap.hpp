@@ -89,7 +89,8 @@ class heap {
   std::size_t footprint() const noexcept { return footprint_; }
   std::size_t max_footprint() const noexcept { return max_footprint_; }
   bool owns(const chunk* p) const noexcept;
-  // Aborts the process when p cannot be an in-use chunk of this heap.
+  // Aborts the process when p cannot be an in-use chunk of this heap (from its own header;
+  // freeing also checks the neighbours it touches).
   void check_in_use(const chunk* p) const noexcept;
 
   parameters params{};

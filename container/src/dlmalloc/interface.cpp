@@ -145,7 +145,11 @@ std::size_t dlmalloc_allocated_memory() noexcept {
   return census.in_use_bytes > overhead ? census.in_use_bytes - overhead : 0;
 }
 
-std::size_t dlmalloc_in_use_memory() noexcept { return in_use_counter().load(std::memory_order_relaxed); }
+std::size_t dlmalloc_in_use_memory() noexcept {
+  ensure_initialised();
+  spin_guard lock(heap_lock());
+  return in_use_counter();
+}
 
 bool dlmalloc_all_deallocated() noexcept { return dlmalloc_in_use_memory() == 0; }
 

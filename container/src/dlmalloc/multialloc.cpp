@@ -32,7 +32,7 @@ class chain_appender {
   // Cuts block into chunks of the given sizes (the last one keeps the rest) and appends them.
   template <class SizeOf>
   void append_block(chunk* block, std::size_t count, SizeOf size_of) noexcept {
-    in_use_counter().fetch_add(chunk_size(block), std::memory_order_relaxed);
+    in_use_counter() += chunk_size(block);
     for (std::size_t i = 0; i + 1 < count; ++i) {
       chunk* rest = heap::carve_front(block, size_of(i));
       append(block);
