@@ -107,14 +107,8 @@ void* expand_counted(void* mem, unsigned command, std::size_t object_size, std::
   if (step == 0) return nullptr;
   const std::size_t missing = pref_nb - size - ahead;
   const std::size_t lead = h.backward_room(p, step, missing);
-  if (size + ahead + lead < min_nb) {
-    // Backward room alone falls short; forward growth may still reach the minimum.
-    if (!forward || size + ahead < min_nb) return nullptr;
-    h.grow_forward(p, min_nb, pref_nb);
-    count_up(chunk_size(p) - size);
-    *received = usable_size(p);
-    return mem;
-  }
+  if (size + ahead + lead < min_nb) return nullptr;
+  // Both ways: forward only for what the move backwards leaves missing.
   if (lead < pref_nb - size && ahead != 0) {
     const std::size_t forward_part = pref_nb - size - lead < ahead ? pref_nb - size - lead : ahead;
     h.grow_forward(p, size + forward_part, size + forward_part);
