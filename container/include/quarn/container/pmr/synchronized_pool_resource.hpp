@@ -1,0 +1,55 @@
+// Pools of blocks of 16, 32, ... bytes behind one mutex: usable from several threads at once.
+#ifndef QUARN_CONTAINER_PMR_SYNCHRONIZED_POOL_RESOURCE_HPP
+#define QUARN_CONTAINER_PMR_SYNCHRONIZED_POOL_RESOURCE_HPP
+
+#include <cstddef>
+#include <pthread.h>
+#include <quarn/container/pmr/memory_resource.hpp>
+#include <quarn/container/pmr/pool_options.hpp>
+#include <quarn/container/pmr/pool_resource.hpp>
+
+namespace quarn {
+namespace container {
+namespace pmr {
+
+class QUARN_CONTAINER_DECL synchronized_pool_resource : public memory_resource {
+ public:
+  // A null upstream means get_default_resource().
+  synchronized_pool_resource(const pool_options& options, memory_resource* upstream) noexcept;
+  synchronized_pool_resource() noexcept;
+  explicit synchronized_pool_resource(memory_resource* upstream) noexcept;
+  explicit synchronized_pool_resource(const pool_options& options) noexcept;
+  synchronized_pool_resource(const synchronized_pool_resource&) = delete;
+  synchronized_pool_resource& operator=(const synchronized_pool_resource&) = delete;
+  ~synchronized_pool_resource() override;
+
+  // Returns every chunk and every large block to upstream; the pools stay, empty.
+  void release() noexcept;
+
+  memory_resource* upstream_resource() const noexcept;
+  // The normalised options.
+  pool_options options() const noexcept;
+  std::size_t pool_count() const noexcept;
+  // The pool serving blocks of `bytes`, or pool_count() when they bypass the pools.
+  std::size_t pool_index(std::size_t bytes) const noexcept;
+  // Blocks the next chunk of pool `pool_idx` will hold.
+  std::size_t pool_next_blocks_per_chunk(std::size_t pool_idx) const noexcept;
+  // Block size of pool `pool_idx`: 16 << pool_idx.
+  static std::size_t pool_block(std::size_t pool_idx) noexcept;
+  // Free blocks waiting in pool `pool_idx`.
+  std::size_t pool_cached_blocks(std::size_t pool_idx) const noexcept;
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+  bool do_is_equal(const memory_resource& other) const noexcept override;
+
+  mutable pthread_mutex_t mutex_;
+  detail::pool_resource pool_;
+};
+
+}  // namespace pmr
+}  // namespace container
+}  // namespace quarn
+
+#endif
