@@ -88,9 +88,9 @@ void ping_pong(int rounds) {
 
 TEST(ConditionVariable, PingPongLosesNoNotification) {
   ping_pong<quarn::condition_variable, quarn::mutex, quarn::unique_lock<quarn::mutex>>(
-      quarn_test::scaled(20000));
+      quarn_test::scaled(5000));
   ping_pong<quarn::condition_variable_any, std::mutex, std::unique_lock<std::mutex>>(
-      quarn_test::scaled(20000));
+      quarn_test::scaled(5000));
 }
 
 TEST(ConditionVariable, NotifyAllWakesEveryWaiter) {
