@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +183,24 @@ TEST(Thread, StackSizeAttribute) {
   });
   t.join();
   EXPECT_GE(seen, std::size_t{1} << 20);
+}
+
+TEST(Thread, AStartFailureIsAThreadResourceError) {
+  quarn::thread_attributes attributes;
+  // No process can map a stack of a quarter of the address space.
+  const std::size_t huge = std::numeric_limits<std::size_t>::max() / 4;
+  ASSERT_EQ(pthread_attr_setstacksize(attributes.native_handle(), huge), 0);
+  std::atomic<bool> ran{false};
+  EXPECT_THROW(quarn::thread(attributes, [&] { ran = true; }), quarn::thread_resource_error);
+  EXPECT_FALSE(ran.load());
+}
+
+// A record no owning reference holds cannot hand out one.
+TEST(Thread, AnUnownedRecordReportsBadWeakPtr) {
+  struct Unowned final : quarn::detail::thread_data_base {
+    void run() override {}
+  } record;
+  EXPECT_THROW(record.shared_from_this(), quarn::bad_weak_ptr);
 }
 
 TEST(Thread, DestroyingAJoinableThreadTerminates) {
