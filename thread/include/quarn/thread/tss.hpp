@@ -34,7 +34,7 @@ class thread_specific_ptr {
   // Hands the value over to the caller; the thread no longer cleans it up.
   T* release() {
     T* value = get();
-    detail::set_tss_data(this, &call_cleanup, cleanup_, nullptr, false);
+    if (value != nullptr) detail::set_tss_data(this, &call_cleanup, cleanup_, nullptr, false);
     return value;
   }
 
