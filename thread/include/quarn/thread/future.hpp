@@ -203,7 +203,8 @@ template <class R>
 class shared_future : public detail::future_base<R> {
  public:
   shared_future() noexcept = default;
-  shared_future(future<R>&& f) noexcept : shared_future(f.share()) {}  // NOLINT: implicit
+  // Implicit, as for the standard shared_future.
+  shared_future(future<R>&& f) noexcept : shared_future(f.share()) {}
 
   // The result, as often as asked, from any copy.
   decltype(auto) get() const {

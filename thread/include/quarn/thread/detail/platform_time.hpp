@@ -43,7 +43,8 @@ class platform_duration {
   constexpr platform_duration() noexcept : ts_{} {}
   explicit platform_duration(const timespec& ts) noexcept : ts_(ts) {}
   template <class Rep, class Period>
-  platform_duration(const std::chrono::duration<Rep, Period>& d) noexcept  // NOLINT: implicit
+  // Implicit, so that any std::chrono duration can be passed where one is expected.
+  platform_duration(const std::chrono::duration<Rep, Period>& d) noexcept
       : ts_(timespec_from_nanoseconds(saturated_nanoseconds(d))) {}
 
   const timespec& get() const noexcept { return ts_; }
@@ -85,6 +86,8 @@ class mono_platform_timepoint {
     return mono_platform_timepoint(timespec_from_nanoseconds(sum));
   }
 
+  // The standard steady_clock reads CLOCK_MONOTONIC on Linux and Android, so its time points
+  // carry over unchanged.
   template <class Duration>
   static mono_platform_timepoint from(
       const std::chrono::time_point<std::chrono::steady_clock, Duration>& t) noexcept {
