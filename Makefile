@@ -1,6 +1,7 @@
 # The front door. Every target first installs the Debian packages it needs that are missing.
 #   make demo        build everything optimized and run the examples
-#   make test        sanitizer build (address, undefined) and the whole test suite
+#   make test        sanitizer build (address, undefined) and the whole test suite, then a
+#                    small ThreadSanitizer build of the tests labelled tsan
 #   make test-aarch64  cross build for 64-bit Arm, tests under qemu
 #   make test-tsan   ThreadSanitizer build and the whole test suite (not in CI)
 #   make abi-lists   rewrite the committed lists of exported symbols from the dev and aarch64 builds
@@ -32,6 +33,9 @@ test:
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev
+	cmake --preset tsan-tests
+	cmake --build --preset tsan-tests -j $(JOBS)
+	ctest --preset tsan-tests
 
 test-aarch64:
 	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/test.txt $(LISTS)/aarch64.txt

@@ -13,6 +13,7 @@
 #include <quarn/throw_exception.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -87,6 +88,15 @@ class unique_lock {
   unique_lock(Mutex& m, defer_lock_t) noexcept : mutex_(&m) {}
   unique_lock(Mutex& m, try_to_lock_t) : mutex_(&m) { try_lock(); }
   unique_lock(Mutex& m, adopt_lock_t) noexcept : mutex_(&m), owns_(true) {}
+  // For timed mutexes: tries until the time runs out.
+  template <class Rep, class Period>
+  unique_lock(Mutex& m, const std::chrono::duration<Rep, Period>& d) : mutex_(&m) {
+    try_lock_for(d);
+  }
+  template <class Clock, class Duration>
+  unique_lock(Mutex& m, const std::chrono::time_point<Clock, Duration>& t) : mutex_(&m) {
+    try_lock_until(t);
+  }
 
   unique_lock(const unique_lock&) = delete;
   unique_lock& operator=(const unique_lock&) = delete;
@@ -115,6 +125,20 @@ class unique_lock {
   bool try_lock() {
     check_can_lock();
     owns_ = mutex_->try_lock();
+    return owns_;
+  }
+
+  template <class Rep, class Period>
+  bool try_lock_for(const std::chrono::duration<Rep, Period>& d) {
+    check_can_lock();
+    owns_ = mutex_->try_lock_for(d);
+    return owns_;
+  }
+
+  template <class Clock, class Duration>
+  bool try_lock_until(const std::chrono::time_point<Clock, Duration>& t) {
+    check_can_lock();
+    owns_ = mutex_->try_lock_until(t);
     return owns_;
   }
 
