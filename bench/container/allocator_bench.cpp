@@ -1,9 +1,13 @@
 // The extended allocator against glibc's malloc, mimalloc and jemalloc: a churn of mixed sizes
 // on one thread and on two, and a vector growing to 100 million elements.
 //
-// The binary links jemalloc, which takes over malloc and free; glibc's own allocator stays
-// reachable as __libc_malloc and __libc_free, and mimalloc as mi_malloc and mi_free.
+// The binary links mimalloc and jemalloc, and mimalloc takes over malloc and free, even under
+// glibc's internal names __libc_malloc and __libc_free. glibc's own allocator is therefore
+// looked up in the C library itself; mimalloc is called as mi_malloc and mi_free, jemalloc as
+// mallocx and dallocx.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
 #include <mimalloc.h>
 
 #include <cstdint>
@@ -16,8 +20,6 @@
 #include <vector>
 
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void __libc_free(void* p);
 void* mallocx(std::size_t size, int flags);
 void dallocx(void* p, int flags);
 }
@@ -28,9 +30,22 @@ struct quarn_heap {
   static void* allocate(std::size_t n) { return quarn::container::dlmalloc_malloc(n); }
   static void release(void* p) { quarn::container::dlmalloc_free(p); }
 };
+// malloc and free as the C library defines them: a lookup through the C library's own handle
+// sees only it and its dependencies, never the allocators loaded before it.
+template <class Function>
+Function* c_library_function(const char* name) {
+  void* library = dlopen(LIBC_SO, RTLD_NOW | RTLD_NOLOAD);
+  void* function = library != nullptr ? dlsym(library, name) : nullptr;
+  if (function == nullptr) std::abort();
+  return reinterpret_cast<Function*>(function);
+}
+
+void* (*const glibc_malloc)(std::size_t) = c_library_function<void*(std::size_t)>("malloc");
+void (*const glibc_free)(void*) = c_library_function<void(void*)>("free");
+
 struct glibc_heap {
-  static void* allocate(std::size_t n) { return __libc_malloc(n); }
-  static void release(void* p) { __libc_free(p); }
+  static void* allocate(std::size_t n) { return glibc_malloc(n); }
+  static void release(void* p) { glibc_free(p); }
 };
 struct mimalloc_heap {
   static void* allocate(std::size_t n) { return mi_malloc(n); }

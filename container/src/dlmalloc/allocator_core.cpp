@@ -8,12 +8,12 @@ namespace quarn {
 namespace container {
 namespace dlmalloc_detail {
 
+std::size_t in_use_total = 0;
+
 namespace {
 
-std::size_t counter = 0;
-
-void count_up(std::size_t n) noexcept { counter += n; }
-void count_down(std::size_t n) noexcept { counter -= n; }
+void count_up(std::size_t n) noexcept { in_use_total += n; }
+void count_down(std::size_t n) noexcept { in_use_total -= n; }
 
 // Backward expansion moves the start by multiples of this, so that objects of object_size
 // bytes keep their places relative to the block's end and chunks stay 16-aligned; 0 when no
@@ -42,8 +42,6 @@ void* expand_mapped(chunk* p, std::size_t min_nb, std::size_t pref_nb, std::size
 
 }  // namespace
 
-std::size_t& in_use_counter() noexcept { return counter; }
-
 chunk* allocate_counted(std::size_t bytes, std::size_t alignment) noexcept {
   if (bytes >= max_request) {
     errno = ENOMEM;
@@ -53,29 +51,18 @@ chunk* allocate_counted(std::size_t bytes, std::size_t alignment) noexcept {
     errno = EINVAL;
     return nullptr;
   }
-  chunk* p;
-  if (alignment <= chunk_align) {
-    p = the_heap().allocate_chunk(request_size(bytes), true);
-  } else {
-    if (alignment >= max_request - request_size(bytes) - min_chunk) {
-      errno = ENOMEM;
-      return nullptr;
-    }
-    p = the_heap().allocate_aligned(request_size(bytes), alignment);
+  if (alignment <= chunk_align) return allocate_counted(bytes);
+  if (alignment >= max_request - request_size(bytes) - min_chunk) {
+    errno = ENOMEM;
+    return nullptr;
   }
+  chunk* p = the_heap().allocate_aligned(request_size(bytes), alignment);
   if (p == nullptr) {
     errno = ENOMEM;
     return nullptr;
   }
   count_up(chunk_size(p));
   return p;
-}
-
-void free_counted(chunk* p) noexcept {
-  heap& h = the_heap();
-  h.check_in_use(p);
-  count_down(chunk_size(p));
-  h.free_chunk(p);
 }
 
 void* expand_counted(void* mem, unsigned command, std::size_t object_size, std::size_t min_bytes,

@@ -4,10 +4,12 @@
 #ifndef QUARN_CONTAINER_SRC_DLMALLOC_ALLOCATOR_CORE_HPP
 #define QUARN_CONTAINER_SRC_DLMALLOC_ALLOCATOR_CORE_HPP
 
+#include <cerrno>
 #include <cstddef>
 #include <quarn/container/dlmalloc.hpp>
 
 #include "chunk.hpp"
+#include "heap.hpp"
 
 namespace quarn {
 namespace container {
@@ -17,12 +19,30 @@ namespace dlmalloc_detail {
 constexpr std::size_t free_chunk_overhead = 80;
 
 // Guarded by the heap lock, like the heap itself.
-std::size_t& in_use_counter() noexcept;
+extern std::size_t in_use_total;
+inline std::size_t& in_use_counter() noexcept { return in_use_total; }
 
 // A chunk for `bytes` bytes at `alignment`, or null (errno ENOMEM when too large, EINVAL when
 // the alignment is not a power of two).
 chunk* allocate_counted(std::size_t bytes, std::size_t alignment) noexcept;
-void free_counted(chunk* p) noexcept;
+
+// The same at the heap's own alignment: the path of every plain allocation, kept inline.
+inline chunk* allocate_counted(std::size_t bytes) noexcept {
+  chunk* p = bytes < max_request ? the_heap().allocate_chunk(request_size(bytes), true) : nullptr;
+  if (p == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  in_use_total += chunk_size(p);
+  return p;
+}
+
+inline void free_counted(chunk* p) noexcept {
+  heap& h = the_heap();
+  h.check_in_use(p);
+  in_use_total -= chunk_size(p);
+  h.free_chunk(p);
+}
 // Expansion of `mem` as `command` allows, to a usable size from min_bytes up to pref_bytes;
 // the block's (possibly lower) start, or null with nothing changed.
 void* expand_counted(void* mem, unsigned command, std::size_t object_size, std::size_t min_bytes,

@@ -16,12 +16,12 @@ namespace quarn {
 namespace container {
 namespace dlmalloc_detail {
 
-namespace {
+heap heap_instance;
+std::atomic<int> heap_lock_word{0};
+std::atomic<int> global_lock_word{0};
+std::atomic<bool> heap_initialised{false};
 
-heap the_heap_instance;
-std::atomic<int> the_heap_lock{0};
-std::atomic<int> the_global_lock{0};
-std::atomic<bool> initialised{false};
+namespace {
 
 constexpr std::size_t default_granularity = 65536;
 constexpr std::size_t default_mmap_threshold = 262144;
@@ -39,16 +39,11 @@ void unmap_memory(void* p, std::size_t size) noexcept {
   munmap(p, size);
 }
 
-heap& the_heap() noexcept { return the_heap_instance; }
-std::atomic<int>& heap_lock() noexcept { return the_heap_lock; }
-std::atomic<int>& global_lock() noexcept { return the_global_lock; }
-
 void corruption() noexcept { std::abort(); }
 
-void ensure_initialised() noexcept {
-  if (initialised.load(std::memory_order_acquire)) return;
-  spin_guard guard(the_global_lock);
-  if (initialised.load(std::memory_order_relaxed)) return;
+void initialise_heap() noexcept {
+  spin_guard guard(global_lock_word);
+  if (heap_initialised.load(std::memory_order_relaxed)) return;
   const long page = sysconf(_SC_PAGESIZE);
   if (page <= 0 || (page & (page - 1)) != 0) std::abort();
   parameters params{};
@@ -58,10 +53,10 @@ void ensure_initialised() noexcept {
   params.trim_threshold = default_trim_threshold;
   params.magic = ((static_cast<std::size_t>(std::time(nullptr)) ^ 0x55555555u) | 8u) & ~std::size_t(7);
   {
-    spin_guard heap_guard(the_heap_lock);
-    the_heap_instance.initialise(params);
+    spin_guard heap_guard(heap_lock_word);
+    heap_instance.initialise(params);
   }
-  initialised.store(true, std::memory_order_release);
+  heap_initialised.store(true, std::memory_order_release);
 }
 
 void heap::initialise(const parameters& p) noexcept {
@@ -415,7 +410,7 @@ chunk* heap::allocate_chunk(std::size_t nb, bool allow_map) noexcept {
 }
 
 void heap::free_chunk(chunk* p) noexcept {
-  check_in_use(p);
+  if constexpr (heap_checks) check_in_use(p);
   if (is_mapped(p)) {
     unmap_chunk(p);
     return;
@@ -480,14 +475,6 @@ void heap::free_chunk(chunk* p) noexcept {
   }
   insert_chunk(p, size);
   went_free(p, size);
-}
-
-bool heap::owns(const chunk* p) const noexcept {
-  return least_address_ != nullptr && reinterpret_cast<const char*>(p) >= least_address_;
-}
-
-void heap::check_in_use(const chunk* p) const noexcept {
-  if (!is_aligned(p) || !owns(p) || (!is_mapped(p) && !cinuse(p))) corruption();
 }
 
 }  // namespace dlmalloc_detail

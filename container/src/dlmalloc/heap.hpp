@@ -57,7 +57,7 @@ class heap {
   // A chunk of at least nb bytes (a request_size), in use, or null. allow_map lets large
   // requests have a mapping of their own.
   chunk* allocate_chunk(std::size_t nb, bool allow_map) noexcept;
-  // Frees an in-use chunk, merging it with free neighbours.
+  // Frees an in-use chunk (one check_in_use has accepted), merging it with free neighbours.
   void free_chunk(chunk* p) noexcept;
   // A chunk whose memory is aligned to `alignment` (a power of two above 16), or null.
   chunk* allocate_aligned(std::size_t nb, std::size_t alignment) noexcept;
@@ -88,7 +88,9 @@ class heap {
 
   std::size_t footprint() const noexcept { return footprint_; }
   std::size_t max_footprint() const noexcept { return max_footprint_; }
-  bool owns(const chunk* p) const noexcept;
+  bool owns(const chunk* p) const noexcept {
+    return least_address_ != nullptr && reinterpret_cast<const char*>(p) >= least_address_;
+  }
   // Aborts the process when p cannot be an in-use chunk of this heap (from its own header;
   // freeing also checks the neighbours it touches).
   void check_in_use(const chunk* p) const noexcept;
@@ -183,13 +185,28 @@ inline std::size_t align_up(std::size_t n, std::size_t unit) noexcept {
 // addresses starts clean.
 void unmap_memory(void* p, std::size_t size) noexcept;
 
-// The heap, its lock and the initialisation lock.
-heap& the_heap() noexcept;
-std::atomic<int>& heap_lock() noexcept;
-std::atomic<int>& global_lock() noexcept;
-// Sets the parameters up on the first call (under the global lock).
-void ensure_initialised() noexcept;
 [[noreturn]] void corruption() noexcept;
+
+inline void heap::check_in_use(const chunk* p) const noexcept {
+  if (!is_aligned(p) || !owns(p) || (!is_mapped(p) && !cinuse(p))) corruption();
+}
+
+// The heap, its lock, the initialisation lock and whether the heap is set up. Reached directly
+// (not through calls into another file): every allocation and every free goes through them.
+extern heap heap_instance;
+extern std::atomic<int> heap_lock_word;
+extern std::atomic<int> global_lock_word;
+extern std::atomic<bool> heap_initialised;
+
+inline heap& the_heap() noexcept { return heap_instance; }
+inline std::atomic<int>& heap_lock() noexcept { return heap_lock_word; }
+inline std::atomic<int>& global_lock() noexcept { return global_lock_word; }
+
+// Sets the parameters up (under the global lock) unless that is done already.
+void initialise_heap() noexcept;
+inline void ensure_initialised() noexcept {
+  if (!heap_initialised.load(std::memory_order_acquire)) initialise_heap();
+}
 
 }  // namespace dlmalloc_detail
 }  // namespace container

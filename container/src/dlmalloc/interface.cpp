@@ -13,8 +13,10 @@ namespace container {
 using namespace dlmalloc_detail;
 
 void* dlmalloc_malloc(std::size_t n) noexcept {
-  std::size_t ignored = 0;
-  return dlmalloc_allocation_command(cmd_allocate, 1, 1, n, n, &ignored, nullptr).first;
+  ensure_initialised();
+  spin_guard lock(heap_lock());
+  chunk* p = allocate_counted(n);
+  return p != nullptr ? chunk_to_mem(p) : nullptr;
 }
 
 command_result dlmalloc_alloc(std::size_t min, std::size_t preferred, std::size_t* received) noexcept {

@@ -1,5 +1,6 @@
 // A lock word taken by atomic exchange. A waiting thread re-reads the word until it looks free
-// and yields the processor every 64 rounds.
+// and yields the processor every 64 rounds. The waiting is out of line, so that taking a free
+// lock costs the allocation paths one exchange and no saved registers.
 #ifndef QUARN_CONTAINER_SRC_DLMALLOC_SPIN_LOCK_HPP
 #define QUARN_CONTAINER_SRC_DLMALLOC_SPIN_LOCK_HPP
 
@@ -11,13 +12,17 @@ namespace quarn {
 namespace container {
 namespace dlmalloc_detail {
 
-inline void spin_acquire(std::atomic<int>& word) noexcept {
+[[gnu::noinline, gnu::cold]] inline void spin_wait(std::atomic<int>& word) noexcept {
   unsigned rounds = 0;
-  while (word.exchange(1, std::memory_order_acquire) != 0) {
+  do {
     while (word.load(std::memory_order_relaxed) != 0) {
       if ((++rounds & 63u) == 0) sched_yield();
     }
-  }
+  } while (word.exchange(1, std::memory_order_acquire) != 0);
+}
+
+inline void spin_acquire(std::atomic<int>& word) noexcept {
+  if (word.exchange(1, std::memory_order_acquire) != 0) spin_wait(word);
 }
 
 inline void spin_release(std::atomic<int>& word) noexcept { word.store(0, std::memory_order_release); }
