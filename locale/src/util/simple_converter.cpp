@@ -13,7 +13,19 @@ constexpr std::uint32_t slot_mask = 1023;
 
 simple_tables::simple_tables(const std::string& encoding) : from_unicode_() {
   for (unsigned b = 0; b < 128; ++b) to_unicode_[b] = b;
-  const auto decoder = conv::detail::make_utf_encoder<wchar_t>(encoding, conv::method_skip);
+  // The name as given first, as for every charset; iconv's usual spelling if it does not know it.
+  std::unique_ptr<conv::detail::utf_encoder<wchar_t>> decoder;
+  try {
+    decoder = conv::detail::make_utf_encoder<wchar_t>(encoding, conv::method_skip);
+  } catch (const conv::invalid_charset_error&) {
+    const char* spelling = iconv_spelling(encoding);
+    if (spelling == nullptr) throw;
+    try {
+      decoder = conv::detail::make_utf_encoder<wchar_t>(spelling, conv::method_skip);
+    } catch (const conv::invalid_charset_error&) {
+      throw conv::invalid_charset_error(encoding);
+    }
+  }
   for (unsigned b = 128; b < 256; ++b) {
     const char byte = static_cast<char>(b);
     const std::wstring decoded = decoder->convert(&byte, &byte + 1);

@@ -18,6 +18,26 @@ const char* const simple_encodings[] = {
     "windows1252", "windows1253", "windows1254", "windows1255", "windows1256", "windows1257",
 };
 
+// iconv's spelling of each, in the same order: a name such as "windows1252" is a simple
+// encoding, but not every iconv knows it without its hyphen.
+const char* const iconv_spellings[] = {
+    "CP1250",       "CP1251",       "CP1252",       "CP1253",       "CP1254",
+    "CP1255",       "CP1256",       "CP1257",       "ISO-8859-1",   "ISO-8859-13",
+    "ISO-8859-15",  "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",   "ISO-8859-5",
+    "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",   "KOI8-R",
+    "KOI8-U",       "US-ASCII",     "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252",
+    "WINDOWS-1253", "WINDOWS-1254", "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257",
+};
+static_assert(sizeof(iconv_spellings) == sizeof(simple_encodings), "one spelling per encoding");
+
+const char* const* find_simple(const std::string& encoding) {
+  const std::string name = normalize_encoding(encoding);
+  const auto found = std::lower_bound(std::begin(simple_encodings), std::end(simple_encodings), name,
+                                      [](const char* a, const std::string& b) { return a < b; });
+  if (found == std::end(simple_encodings) || name != *found) return nullptr;
+  return found;
+}
+
 }  // namespace
 
 std::string normalize_encoding(core::string_view encoding) {
@@ -36,10 +56,11 @@ std::vector<std::string> get_simple_encodings() {
   return std::vector<std::string>(std::begin(simple_encodings), std::end(simple_encodings));
 }
 
-bool is_simple_encoding(const std::string& encoding) {
-  const std::string name = normalize_encoding(encoding);
-  return std::binary_search(std::begin(simple_encodings), std::end(simple_encodings), name,
-                            [](const std::string& a, const std::string& b) { return a < b; });
+bool is_simple_encoding(const std::string& encoding) { return find_simple(encoding) != nullptr; }
+
+const char* iconv_spelling(const std::string& encoding) {
+  const char* const* found = find_simple(encoding);
+  return found == nullptr ? nullptr : iconv_spellings[found - std::begin(simple_encodings)];
 }
 
 }  // namespace util

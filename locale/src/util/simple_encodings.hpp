@@ -9,6 +9,8 @@ namespace locale {
 namespace util {
 
 bool is_simple_encoding(const std::string& encoding);
+// The name iconv surely knows a simple encoding by, or null for any other name.
+const char* iconv_spelling(const std::string& encoding);
 
 }  // namespace util
 }  // namespace locale
