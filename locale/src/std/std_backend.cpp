@@ -120,8 +120,7 @@ class std_localization_backend final : public localization_backend {
   std::locale add_collation(const std::locale& base, char_facet_t type) const {
     switch (type) {
       case char_facet_t::narrow:
-        // UTF-8 collation through the wide facet comes with the formatting facets; until then
-        // a locale only the wide facets of which know UTF-8 keeps the base's collation.
+        // The platform has no narrow UTF-8 collation for this name: the base's stays.
         if (utf_mode_ == utf8_support::utf8_mode_from_wide) return base;
         return std::locale(base, new std::collate_byname<char>(effective_name_));
       case char_facet_t::wide:
