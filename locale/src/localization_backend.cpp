@@ -120,13 +120,14 @@ std::unique_ptr<localization_backend> localization_backend_manager::impl::create
 
 localization_backend_manager::localization_backend_manager() : pimpl_(std::make_unique<impl>()) {}
 
+// A moved-from manager holds no implementation; copying it gives an empty one.
 localization_backend_manager::localization_backend_manager(
     const localization_backend_manager& other)
-    : pimpl_(std::make_unique<impl>(*other.pimpl_)) {}
+    : pimpl_(other.pimpl_ ? std::make_unique<impl>(*other.pimpl_) : std::make_unique<impl>()) {}
 
 localization_backend_manager& localization_backend_manager::operator=(
     const localization_backend_manager& other) {
-  if (this != &other) pimpl_ = std::make_unique<impl>(*other.pimpl_);
+  if (this != &other) *this = localization_backend_manager(other);
   return *this;
 }
 

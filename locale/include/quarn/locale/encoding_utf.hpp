@@ -12,6 +12,7 @@
 
 #include <quarn/core/string_view.hpp>
 #include <quarn/locale/encoding_errors.hpp>
+#include <iterator>
 #include <quarn/locale/utf.hpp>
 #include <string>
 #include <string_view>
@@ -27,14 +28,14 @@ std::basic_string<CharOut> utf_to_utf(const CharIn* begin, const CharIn* end,
   using out_traits = utf::utf_traits<CharOut>;
   std::basic_string<CharOut> result;
   result.reserve(static_cast<std::size_t>(end - begin));
-  CharOut buffer[out_traits::max_width];
+  auto out = std::back_inserter(result);
   while (begin != end) {
     const utf::code_point c = in_traits::decode(begin, end);
     if (c == utf::illegal || c == utf::incomplete) {
       if (how == method_stop) throw conversion_error();
       continue;
     }
-    result.append(buffer, out_traits::encode(c, buffer));
+    out = out_traits::encode(c, out);
   }
   return result;
 }
