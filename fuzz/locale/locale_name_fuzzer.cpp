@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <quarn/locale/generator.hpp>
 #include <quarn/locale/info.hpp>
+#include <quarn/locale/util.hpp>
 #include <quarn/locale/util/locale_data.hpp>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ql::generator gen;
   gen.categories(ql::cat_codepage | ql::cat_collation | ql::cat_information);
   const std::locale loc = gen(name);
-  check(std::use_facet<ql::info>(loc).name() == name);
+  // An empty name stands for the user's default.
+  check(std::use_facet<ql::info>(loc).name() == (name.empty() ? ql::util::get_system_locale() : name));
   return 0;
 }

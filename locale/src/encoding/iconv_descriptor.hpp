@@ -72,23 +72,24 @@ class iconv_descriptor {
   iconv_t cd_ = invalid();
 };
 
-// Converts [begin, end) through `cd`, which starts and ends in its initial state.
+// Converts [begin, end) through `cd`, which starts and ends in its initial state. iconv
+// writes straight into the result, which grows when it runs out of room: a call of iconv
+// costs more than the conversion of a few dozen characters.
 template <class CharIn, class CharOut>
 std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* begin,
                                          const CharIn* end, method_type how) {
   constexpr std::size_t unit = sizeof(CharIn);
-  std::basic_string<CharOut> result;
-  result.reserve(static_cast<std::size_t>(end - begin));
+  std::basic_string<CharOut> result(static_cast<std::size_t>(end - begin) + 16, CharOut());
+  std::size_t used = 0;  // output units written
   cd.reset();
 
   const char* in = reinterpret_cast<const char*>(begin);
   std::size_t in_left = static_cast<std::size_t>(end - begin) * unit;
   bool flushing = false;
-  CharOut buffer[64];
   for (;;) {
-    char* out_start = reinterpret_cast<char*>(buffer);
+    char* const out_start = reinterpret_cast<char*>(&result[0] + used);
     char* out = out_start;
-    std::size_t out_left = sizeof(buffer);
+    std::size_t out_left = (result.size() - used) * sizeof(CharOut);
     const std::size_t in_before = in_left;
     if (in_left == 0) flushing = true;
     const std::size_t count =
@@ -96,24 +97,27 @@ std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* beg
     const int error = errno;
     const bool failed = count == static_cast<std::size_t>(-1);
     if (!failed && count != 0 && how == method_stop) throw conversion_error();
-    result.append(buffer, static_cast<std::size_t>(out - out_start) / sizeof(CharOut));
+    used += static_cast<std::size_t>(out - out_start) / sizeof(CharOut);
     if (!failed) {
-      if (flushing) return result;
+      if (flushing) break;
       continue;
     }
     if (error == E2BIG) {
-      if (in_left == in_before && out == out_start)
+      if (in_left == in_before && out == out_start && result.size() - used >= 16)
         throw std::runtime_error("No progress, IConv is faulty!");
+      result.resize(result.size() * 2);
       continue;
     }
     if (error != EILSEQ && error != EINVAL) throw conversion_error();
     if (how == method_stop) throw conversion_error();
-    if (flushing) return result;
+    if (flushing) break;
     // Drop one input unit and go on; the flush still follows when the input runs out, so
     // that a stateful encoding ends in its initial state.
     in += unit;
     in_left -= unit;
   }
+  result.resize(used);
+  return result;
 }
 
 }  // namespace impl

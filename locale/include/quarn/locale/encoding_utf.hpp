@@ -12,7 +12,6 @@
 
 #include <quarn/core/string_view.hpp>
 #include <quarn/locale/encoding_errors.hpp>
-#include <iterator>
 #include <quarn/locale/utf.hpp>
 #include <string>
 #include <string_view>
@@ -28,7 +27,11 @@ std::basic_string<CharOut> utf_to_utf(const CharIn* begin, const CharIn* end,
   using out_traits = utf::utf_traits<CharOut>;
   std::basic_string<CharOut> result;
   result.reserve(static_cast<std::size_t>(end - begin));
-  auto out = std::back_inserter(result);
+  // Characters collect in a small buffer that is appended when full: cheaper than growing the
+  // string one unit at a time.
+  constexpr int chunk = 256;
+  CharOut buffer[chunk + out_traits::max_width];
+  CharOut* out = buffer;
   while (begin != end) {
     const utf::code_point c = in_traits::decode(begin, end);
     if (c == utf::illegal || c == utf::incomplete) {
@@ -36,7 +39,12 @@ std::basic_string<CharOut> utf_to_utf(const CharIn* begin, const CharIn* end,
       continue;
     }
     out = out_traits::encode(c, out);
+    if (out - buffer >= chunk) {
+      result.append(buffer, static_cast<std::size_t>(out - buffer));
+      out = buffer;
+    }
   }
+  result.append(buffer, static_cast<std::size_t>(out - buffer));
   return result;
 }
 
