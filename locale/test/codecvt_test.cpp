@@ -175,3 +175,17 @@ TEST(Codecvt, InstallersRejectWhatTheyCannotInstall) {
 }
 
 }  // namespace
+
+namespace {
+
+// The facet keeps the standard state_type, so the standard's converters accept it.
+TEST(Codecvt, WorksWithTheStandardStringConverter) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  std::wstring_convert<quarn::locale::utf8_codecvt<wchar_t>> convert;
+  EXPECT_EQ(convert.to_bytes(L"\u00E9\U0001F600"), "\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(convert.from_bytes("\xC3\xA9"), L"\u00E9");
+#pragma GCC diagnostic pop
+}
+
+}  // namespace

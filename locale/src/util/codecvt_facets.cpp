@@ -17,22 +17,22 @@ namespace {
 template <class CharType>
 class simple_codecvt : public generic_codecvt<CharType, simple_codecvt<CharType>> {
  public:
-  struct state_type {};
+  struct conversion_state {};
 
   explicit simple_codecvt(const std::string& encoding, std::size_t refs = 0)
       : generic_codecvt<CharType, simple_codecvt<CharType>>(refs), tables_(encoding) {}
 
-  static state_type initial_state(generic_codecvt_base::initial_convertion_state) { return {}; }
+  static conversion_state initial_state(generic_codecvt_base::initial_convertion_state) { return {}; }
   static int max_encoding_length() { return 1; }
 
-  utf::code_point to_unicode(state_type&, const char*& begin, const char* end) const {
+  utf::code_point to_unicode(conversion_state&, const char*& begin, const char* end) const {
     if (begin == end) return utf::incomplete;
     const utf::code_point c = tables_.decode(static_cast<unsigned char>(*begin));
     if (c != utf::illegal) ++begin;
     return c;
   }
 
-  utf::code_point from_unicode(state_type&, utf::code_point c, char* begin,
+  utf::code_point from_unicode(conversion_state&, utf::code_point c, char* begin,
                                const char* end) const {
     if (begin == end) return utf::incomplete;
     const std::uint32_t byte = tables_.encode(c);
@@ -50,30 +50,30 @@ class simple_codecvt : public generic_codecvt<CharType, simple_codecvt<CharType>
 template <class CharType, bool ThreadSafe>
 class code_converter : public generic_codecvt<CharType, code_converter<CharType, ThreadSafe>> {
  public:
-  using state_type = std::unique_ptr<base_converter>;
+  using conversion_state = std::unique_ptr<base_converter>;
 
   explicit code_converter(std::unique_ptr<base_converter> converter, std::size_t refs = 0)
       : generic_codecvt<CharType, code_converter<CharType, ThreadSafe>>(refs),
         converter_(std::move(converter)),
         max_length_(converter_->max_char_length()) {}
 
-  state_type initial_state(generic_codecvt_base::initial_convertion_state) const {
+  conversion_state initial_state(generic_codecvt_base::initial_convertion_state) const {
     if (ThreadSafe) return nullptr;
-    return state_type(converter_->clone_converter());
+    return conversion_state(converter_->clone_converter());
   }
   int max_encoding_length() const { return max_length_; }
 
-  utf::code_point to_unicode(state_type& state, const char*& begin, const char* end) const {
+  utf::code_point to_unicode(conversion_state& state, const char*& begin, const char* end) const {
     return use(state).decode_code_point(begin, end);
   }
 
-  utf::code_point from_unicode(state_type& state, utf::code_point c, char* begin,
+  utf::code_point from_unicode(conversion_state& state, utf::code_point c, char* begin,
                                const char* end) const {
     return use(state).encode_code_point(c, begin, end);
   }
 
  private:
-  base_converter& use(state_type& state) const { return ThreadSafe ? *converter_ : *state; }
+  base_converter& use(conversion_state& state) const { return ThreadSafe ? *converter_ : *state; }
 
   std::unique_ptr<base_converter> converter_;
   int max_length_;

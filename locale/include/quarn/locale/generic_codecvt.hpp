@@ -2,12 +2,13 @@
 // code points and the external bytes; for char it is the standard pass-through facet.
 //
 // Implementation (derived from generic_codecvt, as in utf8_codecvt.hpp) provides:
-//   using state_type = ...;                       per-call working state
-//   state_type initial_state(generic_codecvt_base::initial_convertion_state) const;
+//   using conversion_state = ...;                 per-call working state (not the
+//                                                 stream's std::mbstate_t)
+//   conversion_state initial_state(generic_codecvt_base::initial_convertion_state) const;
 //   int max_encoding_length() const;              longest character in bytes
-//   utf::code_point to_unicode(state_type&, const char*& begin, const char* end) const;
+//   utf::code_point to_unicode(conversion_state&, const char*& begin, const char* end) const;
 //       a code point with begin moved past its bytes, or utf::illegal / utf::incomplete
-//   utf::code_point from_unicode(state_type&, utf::code_point c, char* begin, const char* end) const;
+//   utf::code_point from_unicode(conversion_state&, utf::code_point c, char* begin, const char* end) const;
 //       the number of bytes written, or utf::illegal / utf::incomplete (no room)
 #ifndef QUARN_LOCALE_GENERIC_CODECVT_HPP
 #define QUARN_LOCALE_GENERIC_CODECVT_HPP

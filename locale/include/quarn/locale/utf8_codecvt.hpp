@@ -17,22 +17,22 @@ namespace locale {
 template <class CharType>
 class utf8_codecvt : public generic_codecvt<CharType, utf8_codecvt<CharType>> {
  public:
-  struct state_type {};
+  struct conversion_state {};
 
   explicit utf8_codecvt(std::size_t refs = 0)
       : generic_codecvt<CharType, utf8_codecvt<CharType>>(refs) {}
 
-  static state_type initial_state(generic_codecvt_base::initial_convertion_state) { return {}; }
+  static conversion_state initial_state(generic_codecvt_base::initial_convertion_state) { return {}; }
   static int max_encoding_length() { return 4; }
 
-  static utf::code_point to_unicode(state_type&, const char*& begin, const char* end) {
+  static utf::code_point to_unicode(conversion_state&, const char*& begin, const char* end) {
     const char* p = begin;
     const utf::code_point c = utf::utf_traits<char>::decode(p, end);
     if (c != utf::illegal && c != utf::incomplete) begin = p;
     return c;
   }
 
-  static utf::code_point from_unicode(state_type&, utf::code_point c, char* begin,
+  static utf::code_point from_unicode(conversion_state&, utf::code_point c, char* begin,
                                       const char* end) {
     if (!utf::is_valid_codepoint(c)) return utf::illegal;
     const int width = utf::utf_traits<char>::width(c);
