@@ -16,9 +16,19 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-const char* const charsets[] = {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "WINDOWS-1252",
-                                "CP1255", "EUC-JP", "SHIFT_JIS", "GBK", "ISO-2022-JP",
-                                "UTF-16", "UTF-8", "US-ASCII"};
+struct charset {
+  const char* name;
+  // Decoding and encoding again gives the same text. Not so where the charset reorders
+  // combining marks (CP1255), where iconv passes escape bytes through as text (ISO-2022-JP),
+  // or where a byte-order mark comes and goes (UTF-16).
+  bool round_trips;
+};
+
+const charset charsets[] = {
+    {"ISO-8859-1", true}, {"ISO-8859-15", true}, {"KOI8-R", true},       {"WINDOWS-1252", true},
+    {"CP1255", false},    {"EUC-JP", true},      {"SHIFT_JIS", true},    {"GBK", true},
+    {"ISO-2022-JP", false}, {"UTF-16", false},   {"UTF-8", true},        {"US-ASCII", true},
+};
 
 template <class Convert>
 void both_methods(Convert convert) {
@@ -33,7 +43,8 @@ void both_methods(Convert convert) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const char* charset = charsets[data[0] % (sizeof(charsets) / sizeof(charsets[0]))];
+  const struct charset& picked = charsets[data[0] % (sizeof(charsets) / sizeof(charsets[0]))];
+  const char* charset = picked.name;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   both_methods([&](conv::method_type how) { return conv::to_utf<char>(text, charset, how); });
   both_methods([&](conv::method_type how) { return conv::to_utf<wchar_t>(text, charset, how); });
@@ -47,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring as_wide = conv::to_utf<wchar_t>(text, charset, conv::method_stop);
     check(conv::utf_to_utf<char>(as_wide) == utf8);
     const std::string back = conv::from_utf(utf8, charset, conv::method_stop);
-    check(conv::to_utf<char>(back, charset, conv::method_stop) == utf8);
+    if (picked.round_trips) check(conv::to_utf<char>(back, charset, conv::method_stop) == utf8);
   } catch (const conv::conversion_error&) {
   }
   return 0;
