@@ -23,35 +23,41 @@ const std::string& utf8_of(const std::string& charset) {
   return charset == "KOI8-R" ? koi8r : latin1;
 }
 
-// One iconv call over the whole text into an output sized for it.
-std::string raw_iconv(const char* to, const char* from, const std::string& in) {
+// The peers write into a fresh buffer of the largest size the output can take, left
+// uninitialised, as a C program would: like ours, they pay for the memory they write.
+struct peer_output {
+  explicit peer_output(std::size_t size) : bytes(new char[size]), size(size) {}
+  std::unique_ptr<char[]> bytes;
+  std::size_t size;
+};
+
+// One iconv call over the whole text; returns the output length.
+std::size_t raw_iconv(const char* to, const char* from, const std::string& in) {
+  peer_output out(in.size() * 4);
   iconv_t cd = iconv_open(to, from);
-  std::string out(in.size() * 4, '\0');
   char* in_cursor = const_cast<char*>(in.data());
   std::size_t in_left = in.size();
-  char* out_cursor = &out[0];
-  std::size_t out_left = out.size();
+  char* out_cursor = out.bytes.get();
+  std::size_t out_left = out.size;
   iconv(cd, &in_cursor, &in_left, &out_cursor, &out_left);
-  out.resize(out.size() - out_left);
   iconv_close(cd);
-  return out;
+  return out.size - out_left;
 }
 
-std::string icu_convert(const char* to, const char* from, const std::string& in) {
+std::size_t icu_convert(const char* to, const char* from, const std::string& in) {
+  peer_output out(in.size() * 4);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UConverter, void (*)(UConverter*)> source_cnv(ucnv_open(from, &status), ucnv_close);
   std::unique_ptr<UConverter, void (*)(UConverter*)> target_cnv(ucnv_open(to, &status), ucnv_close);
-  std::string out(in.size() * 4, '\0');
-  char* target = &out[0];
+  char* target = out.bytes.get();
   const char* src = in.data();
   UChar pivot[1024];
   UChar* pivot_source = pivot;
   UChar* pivot_target = pivot;
-  ucnv_convertEx(target_cnv.get(), source_cnv.get(), &target, out.data() + out.size(), &src,
+  ucnv_convertEx(target_cnv.get(), source_cnv.get(), &target, out.bytes.get() + out.size, &src,
                  in.data() + in.size(), pivot, &pivot_source, &pivot_target, pivot + 1024, true,
                  true, &status);
-  out.resize(static_cast<std::size_t>(target - out.data()));
-  return out;
+  return static_cast<std::size_t>(target - out.bytes.get());
 }
 
 void to_utf_quarn(benchmark::State& state, const std::string& charset) {

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <quarn/locale/encoding_errors.hpp>
@@ -72,24 +73,25 @@ class iconv_descriptor {
   iconv_t cd_ = invalid();
 };
 
-// Converts [begin, end) through `cd`, which starts and ends in its initial state. iconv
-// writes straight into the result, which grows when it runs out of room: a call of iconv
-// costs more than the conversion of a few dozen characters.
+// Converts [begin, end) through `cd`, which starts and ends in its initial state. iconv writes
+// into a scratch buffer that stays in the cache, and each call fills many kilobytes of it: a
+// call of iconv costs more than converting a few dozen characters.
 template <class CharIn, class CharOut>
 std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* begin,
                                          const CharIn* end, method_type how) {
   constexpr std::size_t unit = sizeof(CharIn);
-  std::basic_string<CharOut> result(static_cast<std::size_t>(end - begin) + 16, CharOut());
-  std::size_t used = 0;  // output units written
+  const std::size_t total_units = static_cast<std::size_t>(end - begin);
+  std::basic_string<CharOut> result;
   cd.reset();
 
   const char* in = reinterpret_cast<const char*>(begin);
-  std::size_t in_left = static_cast<std::size_t>(end - begin) * unit;
+  std::size_t in_left = total_units * unit;
   bool flushing = false;
+  CharOut scratch[4096];
   for (;;) {
-    char* const out_start = reinterpret_cast<char*>(&result[0] + used);
+    char* const out_start = reinterpret_cast<char*>(scratch);
     char* out = out_start;
-    std::size_t out_left = (result.size() - used) * sizeof(CharOut);
+    std::size_t out_left = sizeof(scratch);
     const std::size_t in_before = in_left;
     if (in_left == 0) flushing = true;
     const std::size_t count =
@@ -97,27 +99,35 @@ std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* beg
     const int error = errno;
     const bool failed = count == static_cast<std::size_t>(-1);
     if (!failed && count != 0 && how == method_stop) throw conversion_error();
-    used += static_cast<std::size_t>(out - out_start) / sizeof(CharOut);
+    const std::size_t written = static_cast<std::size_t>(out - out_start) / sizeof(CharOut);
+    if (result.size() + written > result.capacity()) {
+      // Room for the rest at the rate seen so far, first known after the first call: usually
+      // one allocation for the whole result. Fresh memory costs more than converting into it.
+      const std::size_t consumed = total_units - in_left / unit;
+      const std::size_t needed = result.size() + written;
+      const std::size_t expected =
+          consumed == 0 ? needed
+                        : static_cast<std::size_t>(static_cast<double>(needed) * total_units / consumed);
+      result.reserve(std::max(expected + expected / 16 + 16, result.capacity() * 2));
+    }
+    result.append(scratch, written);
     if (!failed) {
-      if (flushing) break;
+      if (flushing) return result;
       continue;
     }
     if (error == E2BIG) {
-      if (in_left == in_before && out == out_start && result.size() - used >= 16)
+      if (in_left == in_before && written == 0)
         throw std::runtime_error("No progress, IConv is faulty!");
-      result.resize(result.size() * 2);
       continue;
     }
     if (error != EILSEQ && error != EINVAL) throw conversion_error();
     if (how == method_stop) throw conversion_error();
-    if (flushing) break;
+    if (flushing) return result;
     // Drop one input unit and go on; the flush still follows when the input runs out, so
     // that a stateful encoding ends in its initial state.
     in += unit;
     in_left -= unit;
   }
-  result.resize(used);
-  return result;
 }
 
 }  // namespace impl
