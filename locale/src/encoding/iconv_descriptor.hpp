@@ -87,7 +87,7 @@ std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* beg
   const char* in = reinterpret_cast<const char*>(begin);
   std::size_t in_left = total_units * unit;
   bool flushing = false;
-  CharOut scratch[4096];
+  CharOut scratch[16384 / sizeof(CharOut)];
   for (;;) {
     char* const out_start = reinterpret_cast<char*>(scratch);
     char* out = out_start;
