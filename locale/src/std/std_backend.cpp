@@ -1,0 +1,153 @@
+// The "std" backend: facets from the standard library's named locales, and the library's own
+// where the standard ones cannot serve (UTF-8 from wide facets).
+#include "std/std_backend.hpp"
+
+#include <cwchar>
+#include <locale>
+#include <quarn/locale/util.hpp>
+#include <quarn/locale/util/locale_data.hpp>
+#include <string>
+#include <vector>
+
+#include "std/locale_name_safety.hpp"
+
+namespace quarn {
+namespace locale {
+namespace impl_std {
+namespace {
+
+// How the narrow facets reach UTF-8.
+enum class utf8_support {
+  utf8_mode_none,       // the locale is not UTF-8
+  utf8_mode_native,     // the platform has the UTF-8 locale itself
+  utf8_mode_from_wide,  // UTF-8 narrow facets made from the wide ones of a related locale
+};
+
+bool is_usable(const std::string& name) {
+  if (!is_plain_name(name)) return false;
+  try {
+    std::locale probe(name.c_str());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+class std_localization_backend final : public localization_backend {
+ public:
+  std_localization_backend() = default;
+
+  localization_backend* clone_backend() const override {
+    auto* copy = new std_localization_backend();
+    copy->locale_id_ = locale_id_;
+    copy->use_ansi_encoding_ = use_ansi_encoding_;
+    copy->domains_ = domains_;
+    copy->paths_ = paths_;
+    return copy;
+  }
+
+  void put_option(const std::string& name, const std::string& value) override {
+    stale_ = true;
+    if (name == "locale")
+      locale_id_ = value;
+    else if (name == "use_ansi_encoding")
+      use_ansi_encoding_ = value == "true";
+    else if (name == "message_application")
+      domains_.push_back(value);
+    else if (name == "message_path")
+      paths_.push_back(value);
+  }
+
+  void reset_options() override {
+    stale_ = true;
+    locale_id_.clear();
+    use_ansi_encoding_ = false;
+    domains_.clear();
+    paths_.clear();
+  }
+
+  std::locale add_facets(const std::locale& base, category_t category,
+                         char_facet_t type) override {
+    prepare();
+    if (category == cat_information) return util::create_info(base, requested_name_);
+    if (category == cat_codepage) return add_codepage(base, type);
+    if (category == cat_collation) return add_collation(base, type);
+    return base;
+  }
+
+ private:
+  void prepare() {
+    if (!stale_) return;
+    stale_ = false;
+    requested_name_ = locale_id_.empty() ? util::get_system_locale(!use_ansi_encoding_) : locale_id_;
+    data_.parse(requested_name_);
+    // Parts that could name another folder never reach the file system.
+    if (!has_plain_parts(data_)) data_.reset();
+    if (!data_.is_utf8()) {
+      utf_mode_ = utf8_support::utf8_mode_none;
+      effective_name_ = is_usable(requested_name_) ? requested_name_ : "C";
+    } else if (is_usable(requested_name_)) {
+      utf_mode_ = utf8_support::utf8_mode_native;
+      effective_name_ = requested_name_;
+    } else {
+      utf_mode_ = utf8_support::utf8_mode_from_wide;
+      util::locale_data variant = data_;
+      const std::vector<std::string> candidates = {
+          variant.encoding("UTF-8").to_string(), variant.encoding("utf8", false).to_string(),
+          variant.encoding("").to_string(), "C.UTF-8", "C.utf8", "C"};
+      for (const std::string& candidate : candidates) {
+        if (is_usable(candidate)) {
+          effective_name_ = candidate;
+          break;
+        }
+      }
+    }
+  }
+
+  std::locale add_codepage(const std::locale& base, char_facet_t type) const {
+    if (utf_mode_ == utf8_support::utf8_mode_from_wide) return util::create_utf8_codecvt(base, type);
+    switch (type) {
+      case char_facet_t::narrow:
+        return std::locale(base, new std::codecvt<char, char, std::mbstate_t>());
+      case char_facet_t::wide:
+        return std::locale(base,
+                           new std::codecvt_byname<wchar_t, char, std::mbstate_t>(effective_name_));
+      default:
+        return base;
+    }
+  }
+
+  std::locale add_collation(const std::locale& base, char_facet_t type) const {
+    switch (type) {
+      case char_facet_t::narrow:
+        // The platform has no narrow UTF-8 collation for this name: the base's stays.
+        if (utf_mode_ == utf8_support::utf8_mode_from_wide) return base;
+        return std::locale(base, new std::collate_byname<char>(effective_name_));
+      case char_facet_t::wide:
+        return std::locale(base, new std::collate_byname<wchar_t>(effective_name_));
+      default:
+        return base;
+    }
+  }
+
+  std::string locale_id_;
+  bool use_ansi_encoding_ = false;
+  std::vector<std::string> domains_;
+  std::vector<std::string> paths_;
+
+  bool stale_ = true;
+  std::string requested_name_;
+  util::locale_data data_;
+  std::string effective_name_ = "C";
+  utf8_support utf_mode_ = utf8_support::utf8_mode_none;
+};
+
+}  // namespace
+
+std::unique_ptr<localization_backend> create_std_backend() {
+  return std::make_unique<std_localization_backend>();
+}
+
+}  // namespace impl_std
+}  // namespace locale
+}  // namespace quarn

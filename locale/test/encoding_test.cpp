@@ -1,0 +1,175 @@
+// Whole-string conversions against a direct iconv call.
+#include <gtest/gtest.h>
+
+#include <quarn/locale/encoding.hpp>
+#include <string>
+#include <string_view>
+
+#include "test_support.hpp"
+
+namespace conv = quarn::locale::conv;
+using locale_test::iconv_oracle;
+
+namespace {
+
+// Text that each charset can represent, as UTF-8.
+struct Sample {
+  const char* charset;
+  const char* utf8;
+};
+
+const Sample samples[] = {
+    {"ISO-8859-1", "H\xC3\xA9llo, gar\xC3\xA7on \xC2\xBD"},
+    {"ISO-8859-15", "Preis: 5 \xE2\x82\xAC \xC5\x93uvre"},
+    {"KOI8-R", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!"},
+    {"WINDOWS-1252", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC"},
+    {"EUC-JP", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88"},
+    {"SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E abc"},
+    {"ISO-2022-JP", "abc \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E def \xE3\x81\x82"},
+    {"GBK", "\xE4\xB8\xAD\xE6\x96\x87 text"},
+    {"UTF-16", "mixed \xF0\x9F\x98\x80 \xC3\xA9"},
+    {"US-ASCII", "plain text"},
+};
+
+TEST(WholeStringConversion, ValidTextMatchesIconvBothWaysInBothMethods) {
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.charset);
+    const std::string utf8 = s.utf8;
+    const auto encoded = iconv_oracle(s.charset, "UTF-8", utf8);
+    ASSERT_TRUE(encoded);
+    for (const conv::method_type how : {conv::method_skip, conv::method_stop}) {
+      EXPECT_EQ(conv::from_utf<char>(utf8.data(), utf8.data() + utf8.size(), s.charset, how),
+                *encoded);
+      EXPECT_EQ(conv::to_utf<char>(encoded->data(), encoded->data() + encoded->size(), s.charset,
+                                   how),
+                utf8);
+      const std::wstring wide =
+          conv::to_utf<wchar_t>(encoded->data(), encoded->data() + encoded->size(), s.charset, how);
+      EXPECT_EQ(locale_test::wide_bytes(wide),
+                *iconv_oracle(locale_test::wide_charset(), "UTF-8", utf8));
+      EXPECT_EQ(conv::from_utf<wchar_t>(wide.data(), wide.data() + wide.size(), s.charset, how),
+                *encoded);
+      EXPECT_EQ(conv::between(encoded->data(), encoded->data() + encoded->size(), "UTF-8",
+                              s.charset, how),
+                utf8);
+    }
+  }
+}
+
+TEST(WholeStringConversion, LongInputCrossesTheOutputBufferManyTimes) {
+  std::string utf8;
+  for (int i = 0; i < 2000; ++i) utf8 += "\xD0\x9F\xD1\x80\xD0\xB8 ";
+  const auto koi8 = iconv_oracle("KOI8-R", "UTF-8", utf8);
+  ASSERT_TRUE(koi8);
+  EXPECT_EQ(conv::from_utf(utf8, "KOI8-R"), *koi8);
+  EXPECT_EQ(conv::to_utf<char>(*koi8, "KOI8-R"), utf8);
+  const std::wstring wide = conv::to_utf<wchar_t>(*koi8, "KOI8-R");
+  EXPECT_EQ(wide.size(), 2000u * 4);
+  EXPECT_EQ(conv::from_utf(wide, "KOI8-R"), *koi8);
+}
+
+TEST(WholeStringConversion, EdgeCasesOfThePart) {
+  EXPECT_EQ(conv::to_utf<char>("H\xE9", "ISO-8859-1"), "H\xC3\xA9");
+  EXPECT_EQ(conv::to_utf<wchar_t>("H\xE9", "ISO-8859-1"), std::wstring(L"H\u00E9"));
+  EXPECT_EQ(conv::to_utf<char>("", "ISO-8859-1"), "");
+  EXPECT_EQ(conv::from_utf(std::wstring(), "ISO-2022-JP"), "");
+}
+
+TEST(WholeStringConversion, AcceptsStringsViewsAndCStrings) {
+  const std::string text = "caf\xE9";
+  const std::string expected = "caf\xC3\xA9";
+  EXPECT_EQ(conv::to_utf<char>(text, "Latin1"), expected);
+  EXPECT_EQ(conv::to_utf<char>(std::string_view(text), "Latin1"), expected);
+  EXPECT_EQ(conv::to_utf<char>(quarn::core::string_view(text), "Latin1"), expected);
+  EXPECT_EQ(conv::to_utf<char>(text.c_str(), "Latin1"), expected);
+  EXPECT_EQ(conv::from_utf(expected, "Latin1"), text);
+  EXPECT_EQ(conv::from_utf<char>(std::string_view(expected), "Latin1"), text);
+  EXPECT_EQ(conv::from_utf<char>(expected.c_str(), "Latin1"), text);
+  EXPECT_EQ(conv::from_utf(L"caf\u00E9", "Latin1"), text);
+  EXPECT_EQ(conv::between(text, "UTF-8", "Latin1"), expected);
+}
+
+TEST(WholeStringConversion, UnknownCharsetsAreNamedInTheError) {
+  struct Case {
+    const char* name;
+    std::string (*call)();
+    const char* text;
+  };
+  const Case cases[] = {
+      {"to_utf", [] { return conv::to_utf<char>("x", "no-such-charset"); },
+       "Invalid or unsupported charset: no-such-charset"},
+      {"to_utf wide", [] { return conv::from_utf(conv::to_utf<wchar_t>("x", "bogus"), "UTF-8"); },
+       "Invalid or unsupported charset: bogus"},
+      {"from_utf", [] { return conv::from_utf("x", "bogus"); },
+       "Invalid or unsupported charset: bogus"},
+      {"from_utf wide", [] { return conv::from_utf(L"x", "bogus"); },
+       "Invalid or unsupported charset: bogus"},
+      {"between", [] { return conv::between("x", "UTF-8", "bogus"); },
+       "Invalid or unsupported charset: UTF-8 or bogus"},
+      {"empty target", [] { return conv::between("x", "", "bogus"); },
+       "Invalid or unsupported charset:  or bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call();
+      ADD_FAILURE() << "no exception";
+    } catch (const conv::invalid_charset_error& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+}
+
+// Input that cannot be converted: what method_skip leaves, checked against iconv on the input
+// without the bad bytes; method_stop throws.
+struct BadInput {
+  const char* name;
+  const char* to;
+  const char* from;
+  std::string input;
+  std::string clean;  // the input without what must be dropped
+};
+
+const BadInput bad_inputs[] = {
+    {"lone lead byte before ASCII", "ISO-8859-1", "UTF-8", "\xC3" "A", "A"},
+    {"truncated at the end", "ISO-8859-1", "UTF-8", "ab\xE2\x82", "ab"},
+    {"overlong", "ISO-8859-1", "UTF-8", "a\xC0\x80" "b", "ab"},
+    {"surrogate", "UTF-16LE", "UTF-8", "a\xED\xA0\x80" "b", "ab"},
+    {"above U+10FFFF", "UTF-16LE", "UTF-8", "a\xF4\x90\x80\x80" "b", "ab"},
+    {"not representable", "ISO-8859-1", "UTF-8", "x\xE2\x82\xACy", "xy"},
+    {"unmapped byte", "UTF-8", "WINDOWS-1252", "a\x81" "b", "ab"},
+    {"bad EUC-JP", "UTF-8", "EUC-JP", "\xC6\xFC\xFF\xCB\xDC", "\xC6\xFC\xCB\xDC"},
+    {"stateful output keeps its final reset", "ISO-2022-JP", "UTF-8",
+     "\xE6\x97\xA5\xE6\x9C\xAC\xFF", "\xE6\x97\xA5\xE6\x9C\xAC"},
+    {"stateful output with a bad byte in the middle", "ISO-2022-JP", "UTF-8",
+     "a\xE6\x97\xA5\xFF\xE6\x9C\xAC" "b\xC3", "a\xE6\x97\xA5\xE6\x9C\xAC" "b"},
+};
+
+TEST(WholeStringConversion, BadInputIsSkippedOrStopsTheConversion) {
+  for (const BadInput& c : bad_inputs) {
+    SCOPED_TRACE(c.name);
+    const auto expected = iconv_oracle(c.to, c.from, c.clean);
+    ASSERT_TRUE(expected);
+    EXPECT_FALSE(iconv_oracle(c.to, c.from, c.input));
+    EXPECT_EQ(conv::between(c.input, c.to, c.from, conv::method_skip), *expected);
+    EXPECT_THROW(conv::between(c.input, c.to, c.from, conv::method_stop), conv::conversion_error);
+  }
+  // Every method value but method_stop skips.
+  EXPECT_EQ(conv::to_utf<char>("\xC3" "A", "UTF-8", static_cast<conv::method_type>(7)), "A");
+}
+
+TEST(WholeStringConversion, SkippingOverAStatefulEncodingEndsInTheInitialState) {
+  const std::string out = conv::from_utf("\xE6\x97\xA5\xFF", "ISO-2022-JP", conv::method_skip);
+  EXPECT_EQ(out, "\x1B$BF|\x1B(B");
+  const std::string wide_out =
+      conv::from_utf(std::wstring(L"\u65E5") + wchar_t(0xD800), "ISO-2022-JP", conv::method_skip);
+  EXPECT_EQ(wide_out, "\x1B$BF|\x1B(B");
+}
+
+TEST(WholeStringConversion, BadWideInputIsDroppedOneUnitAtATime) {
+  const std::wstring wide = std::wstring(L"a") + wchar_t(0xD800) + L"b" + wchar_t(0x110000) + L"c";
+  EXPECT_EQ(conv::from_utf(wide, "ISO-8859-1", conv::method_skip), "abc");
+  EXPECT_THROW(conv::from_utf(wide, "ISO-8859-1", conv::method_stop), conv::conversion_error);
+}
+
+}  // namespace
