@@ -90,11 +90,13 @@ void zlib_base::after(const char*& src_begin, char*& dest_begin, bool compress) 
   z_stream& s = stream_of(stream_);
   const char* next_in = reinterpret_cast<const char*>(s.next_in);
   char* next_out = reinterpret_cast<char*>(s.next_out);
+  const char* from = compress ? src_begin : dest_begin;
+  const char* to = compress ? next_in : next_out;
+  // crc32 treats a null buffer as a request for its initial value: skip empty ranges.
   if (track_crc_) {
-    const char* from = compress ? src_begin : dest_begin;
-    const char* to = compress ? next_in : next_out;
-    crc_imp_ = static_cast<std::uint32_t>(
-        crc32(crc_imp_, reinterpret_cast<const Bytef*>(from), static_cast<uInt>(to - from)));
+    if (to != from)
+      crc_imp_ = static_cast<std::uint32_t>(
+          crc32(crc_imp_, reinterpret_cast<const Bytef*>(from), static_cast<uInt>(to - from)));
     crc_ = crc_imp_;
   }
   src_begin = next_in;

@@ -102,8 +102,10 @@ int zstd_base::deflate(int action) {
   ZSTD_inBuffer& input = input_of(in_);
   ZSTD_outBuffer& output = output_of(out_);
   if (eof_ && input.size == 0) return zstd::stream_end;
-  zstd_error::check(ZSTD_compressStream(stream, &output, &input));
-  if (action == zstd::run) return zstd::okay;
+  // Compressing empty input would only flush, and once an ending frame is fully flushed it
+  // would start a new frame for the next end call: an endless series of empty frames.
+  if (input.size != 0) zstd_error::check(ZSTD_compressStream(stream, &output, &input));
+  if (action == zstd::run || input.pos != input.size) return zstd::okay;
   const std::size_t result =
       action == zstd::finish ? ZSTD_endStream(stream, &output) : ZSTD_flushStream(stream, &output);
   zstd_error::check(result);

@@ -102,7 +102,7 @@ class QUARN_IOSTREAMS_DECL mapped_file_source : public mapped_file_base {
   void close();
   // True after a failed open, map, resize or close.
   bool operator!() const;
-  explicit operator bool() const { return !!*this ? false : true; }
+  explicit operator bool() const { return !operator!(); }
   mapmode flags() const;
   size_type size() const;
   const char* data() const;
