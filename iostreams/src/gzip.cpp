@@ -31,16 +31,17 @@ void append_limited(std::string& field, unsigned char b) {
 
 }  // namespace
 
-int gzip_header::next_after(int done_flag) const noexcept {
-  if (done_flag < gzip::flag_name && (flags_ & gzip::flag_name)) return s_name;
-  if (done_flag < gzip::flag_comment && (flags_ & gzip::flag_comment)) return s_comment;
-  if (flags_ & gzip::flag_header_crc) return s_hcrc;
-  return s_done;
-}
-
 void gzip_header::process(char c) {
   // Bytes are assembled as unsigned values: shifting a negative char is wrong.
   const auto b = static_cast<unsigned char>(c);
+  // The state after the field that done_flag announces: the optional fields come in the order
+  // extra, name, comment, header CRC.
+  const auto next_after = [this](int done_flag) {
+    if (done_flag < gzip::flag_name && (flags_ & gzip::flag_name)) return s_name;
+    if (done_flag < gzip::flag_comment && (flags_ & gzip::flag_comment)) return s_comment;
+    if (flags_ & gzip::flag_header_crc) return s_hcrc;
+    return s_done;
+  };
   switch (state_) {
     case s_id1:
       if (b != gzip::magic1) header_error(gzip::bad_header);

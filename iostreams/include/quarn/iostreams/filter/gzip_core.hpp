@@ -86,9 +86,6 @@ class QUARN_IOSTREAMS_DECL gzip_header {
     s_hcrc,
     s_done
   };
-  // The state after the field that `done_flag` announces.
-  int next_after(int done_flag) const noexcept;
-
   std::string file_name_;
   std::string comment_;
   int os_;
