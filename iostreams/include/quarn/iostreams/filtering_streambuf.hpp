@@ -19,6 +19,7 @@
 #include <quarn/iostreams/categories.hpp>
 #include <quarn/iostreams/detail/chain_link.hpp>
 #include <quarn/iostreams/detail/write_all.hpp>
+#include <quarn/throw_exception.hpp>
 #include <stdexcept>
 #include <streambuf>
 #include <type_traits>
@@ -117,7 +118,7 @@ class filtering_streambuf : public std::streambuf {
 
   // Removes the last component; a complete chain is closed first.
   void pop() {
-    if (links_.empty()) throw std::logic_error("chain is empty");
+    if (links_.empty()) throw_wrapped(std::logic_error("chain is empty"), QUARN_CURRENT_LOCATION);
     close();
     links_.pop_back();
     if (!links_.empty()) links_.back()->next = nullptr;
@@ -169,7 +170,7 @@ class filtering_streambuf : public std::streambuf {
 
  private:
   void add(std::unique_ptr<link> l, bool completes) {
-    if (complete_) throw std::logic_error("chain complete");
+    if (complete_) throw_wrapped(std::logic_error("chain complete"), QUARN_CURRENT_LOCATION);
     if (!links_.empty()) links_.back()->next = l.get();
     links_.push_back(std::move(l));
     complete_ = completes;

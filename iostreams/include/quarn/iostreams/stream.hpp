@@ -19,6 +19,7 @@
 #include <quarn/iostreams/categories.hpp>
 #include <quarn/iostreams/detail/adapter.hpp>
 #include <quarn/iostreams/detail/write_all.hpp>
+#include <quarn/throw_exception.hpp>
 #include <streambuf>
 #include <utility>
 #include <vector>
@@ -48,7 +49,9 @@ class stream_buffer : public std::streambuf {
   }
 
   void open(const Device& d, std::streamsize buffer_size = 4096) {
-    if (device_) throw std::ios_base::failure("already open", std::io_errc::stream);
+    if (device_)
+      throw_wrapped(std::ios_base::failure("already open", std::io_errc::stream),
+                    QUARN_CURRENT_LOCATION);
     device_.emplace(d);
     get_.assign(reads ? static_cast<std::size_t>(buffer_size) : 0, '\0');
     put_.assign(writes ? static_cast<std::size_t>(buffer_size) : 0, '\0');

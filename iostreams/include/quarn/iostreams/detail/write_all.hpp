@@ -3,6 +3,7 @@
 #define QUARN_IOSTREAMS_DETAIL_WRITE_ALL_HPP
 
 #include <ios>
+#include <quarn/throw_exception.hpp>
 #include <type_traits>
 #include <utility>
 
@@ -22,7 +23,9 @@ template <class Sink>
 void write_all(Sink& snk, const char* s, std::streamsize n) {
   while (n > 0) {
     const std::streamsize written = snk.write(s, n);
-    if (written <= 0) throw std::ios_base::failure("sink accepts no more data");
+    if (written <= 0)
+      throw_wrapped(std::ios_base::failure("sink accepts no more data", std::io_errc::stream),
+                    QUARN_CURRENT_LOCATION);
     s += written;
     n -= written;
   }
