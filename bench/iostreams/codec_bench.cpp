@@ -171,13 +171,14 @@ std::string xz_compress(const std::string& data) {
     options.timeout = 1000;
     options.preset = 2;
     options.check = LZMA_CHECK_CRC32;
-    lzma_stream_encoder_mt(&s, &options);
+    if (lzma_stream_encoder_mt(&s, &options) != LZMA_OK) throw std::runtime_error("encoder");
   });
 }
 
 std::string xz_decompress(const std::string& data) {
   return lzma_run(data, [](lzma_stream& s) {
-    lzma_stream_decoder(&s, 100u << 20, LZMA_CONCATENATED);
+    if (lzma_stream_decoder(&s, 100u << 20, LZMA_CONCATENATED) != LZMA_OK)
+      throw std::runtime_error("decoder");
   });
 }
 
