@@ -214,3 +214,35 @@ TEST(FileDescriptor, WriteToAPipeDeliversEverythingDespiteInterruptions) {
   ::close(pipe_fds[0]);
   EXPECT_TRUE(received == data);
 }
+
+// A signal interrupts a read blocked on an empty pipe: the read waits on and returns the data.
+TEST(FileDescriptor, AnInterruptedReadIsRepeated) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  struct sigaction action {};
+  action.sa_handler = on_alarm;  // no SA_RESTART
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+  std::thread writer([&] {
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &block, nullptr);
+    ::usleep(50000);
+    EXPECT_EQ(::write(pipe_fds[1], "late", 4), 4);
+  });
+  itimerval timer{{0, 2000}, {0, 2000}};
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+  char buffer[8];
+  std::streamsize got = 0;
+  {
+    io::file_descriptor_source in(pipe_fds[0], io::close_handle);
+    EXPECT_NO_THROW(got = in.read(buffer, sizeof buffer));
+  }
+  itimerval stop{};
+  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  writer.join();
+  ::sigaction(SIGALRM, &previous, nullptr);
+  ::close(pipe_fds[1]);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<std::streamsize>(got, 0))), "late");
+}
