@@ -11,6 +11,7 @@
 #ifndef QUARN_IOSTREAMS_FILTERING_STREAMBUF_HPP
 #define QUARN_IOSTREAMS_FILTERING_STREAMBUF_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <ios>
 #include <istream>
@@ -157,6 +158,48 @@ class filtering_streambuf : public std::streambuf {
         pbump(1);
       }
       return traits_type::not_eof(c);
+    }
+  }
+
+  // Large reads go straight from the chain into the caller's memory.
+  std::streamsize xsgetn(char_type* s, std::streamsize n) override {
+    if constexpr (reads) {
+      std::streamsize done = 0;
+      while (done < n) {
+        const std::streamsize buffered = egptr() - gptr();
+        if (buffered > 0) {
+          const std::streamsize count = std::min(buffered, n - done);
+          traits_type::copy(s + done, gptr(), static_cast<std::size_t>(count));
+          gbump(static_cast<int>(count));
+          done += count;
+        } else if (n - done >= default_device_buffer_size && complete_ && !closed_) {
+          const std::streamsize got = links_.front()->read(s + done, n - done);
+          if (got <= 0) break;
+          done += got;
+        } else if (traits_type::eq_int_type(underflow(), traits_type::eof())) {
+          break;
+        }
+      }
+      return done;
+    } else {
+      (void)s;
+      (void)n;
+      return 0;
+    }
+  }
+
+  // Large writes go straight into the chain, after what is buffered.
+  std::streamsize xsputn(const char_type* s, std::streamsize n) override {
+    if constexpr (!reads) {
+      if (n < default_device_buffer_size || !complete_ || closed_)
+        return std::streambuf::xsputn(s, n);
+      if (pbase() != nullptr) flush_put_area();
+      detail::write_all(*links_.front(), s, n);
+      return n;
+    } else {
+      (void)s;
+      (void)n;
+      return 0;
     }
   }
 
