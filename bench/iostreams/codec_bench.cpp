@@ -212,7 +212,7 @@ std::string zstd_decompress_direct(const std::string& data) {
     if (ZSTD_isError(last)) throw std::runtime_error("ZSTD_decompressStream");
     used = input.pos;
     made = output.pos;
-    return finishing && input.pos == input.size && output.pos < output.size && last == 0;
+    return finishing && input.pos == input.size && last == 0;
   });
   ZSTD_freeDStream(s);
   return out;
