@@ -1,0 +1,11 @@
+// The bzip2 decompressor on arbitrary bytes (the first byte picks the buffer size).
+#include <quarn/iostreams/filter/bzip2.hpp>
+
+#include "decompress_fuzzing.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  iostreams_fuzz::decompress(data, size, [](std::streamsize buffer) {
+    return quarn::iostreams::bzip2_decompressor(false, buffer);
+  });
+  return 0;
+}

@@ -1,0 +1,112 @@
+#include <bzlib.h>
+
+#include <quarn/iostreams/filter/bzip2_core.hpp>
+#include <quarn/throw_exception.hpp>
+
+#include "io_failure.hpp"
+
+namespace quarn {
+namespace iostreams {
+
+namespace bzip2 {
+
+const int ok = BZ_OK;
+const int run_ok = BZ_RUN_OK;
+const int flush_ok = BZ_FLUSH_OK;
+const int finish_ok = BZ_FINISH_OK;
+const int stream_end = BZ_STREAM_END;
+const int sequence_error = BZ_SEQUENCE_ERROR;
+const int param_error = BZ_PARAM_ERROR;
+const int mem_error = BZ_MEM_ERROR;
+const int data_error = BZ_DATA_ERROR;
+const int data_error_magic = BZ_DATA_ERROR_MAGIC;
+const int io_error = BZ_IO_ERROR;
+const int unexpected_eof = BZ_UNEXPECTED_EOF;
+const int outbuff_full = BZ_OUTBUFF_FULL;
+const int config_error = BZ_CONFIG_ERROR;
+
+const int finish = BZ_FINISH;
+const int run = BZ_RUN;
+
+}  // namespace bzip2
+
+bzip2_error::bzip2_error(int error)
+    : std::ios_base::failure("bzip2 error", detail::stream_error_code()), error_(error) {}
+
+void bzip2_error::check(int error) {
+  switch (error) {
+    case BZ_OK:
+    case BZ_RUN_OK:
+    case BZ_FLUSH_OK:
+    case BZ_FINISH_OK:
+    case BZ_STREAM_END:
+      return;
+    case BZ_MEM_ERROR:
+      throw_wrapped(std::bad_alloc(), QUARN_CURRENT_LOCATION);
+    default:
+      throw_wrapped(bzip2_error(error), QUARN_CURRENT_LOCATION);
+  }
+}
+
+namespace detail {
+
+namespace {
+
+bz_stream& stream_of(void* s) { return *static_cast<bz_stream*>(s); }
+
+}  // namespace
+
+bzip2_base::bzip2_base(const bzip2_params& params) : params_(params), stream_(new bz_stream()) {}
+
+bzip2_base::~bzip2_base() { delete static_cast<bz_stream*>(stream_); }
+
+void bzip2_base::do_init(bool compress, bzip2::alloc_func, bzip2::free_func, void* owner) {
+  bz_stream& s = stream_of(stream_);
+  s.bzalloc = nullptr;
+  s.bzfree = nullptr;
+  s.opaque = owner;
+  const int result = compress
+                         ? BZ2_bzCompressInit(&s, params_.block_size_100k, 0, params_.work_threshold)
+                         : BZ2_bzDecompressInit(&s, 0, params_.small);
+  bzip2_error::check(result);
+  ready_ = true;
+}
+
+void bzip2_base::before(const char*& src_begin, const char* src_end, char*& dest_begin,
+                        char* dest_end) {
+  bz_stream& s = stream_of(stream_);
+  s.next_in = const_cast<char*>(src_begin);
+  s.avail_in = static_cast<unsigned>(src_end - src_begin);
+  s.next_out = dest_begin;
+  s.avail_out = static_cast<unsigned>(dest_end - dest_begin);
+}
+
+void bzip2_base::after(const char*& src_begin, char*& dest_begin) {
+  bz_stream& s = stream_of(stream_);
+  src_begin = s.next_in;
+  dest_begin = s.next_out;
+}
+
+int bzip2_base::check_end(const char* src_begin, const char* dest_begin) {
+  bz_stream& s = stream_of(stream_);
+  if (src_begin == s.next_in && s.avail_in == 0 && dest_begin == s.next_out)
+    return bzip2::unexpected_eof;
+  return bzip2::ok;
+}
+
+int bzip2_base::end(bool compress, std::nothrow_t) {
+  if (!ready_) return bzip2::ok;
+  ready_ = false;
+  bz_stream& s = stream_of(stream_);
+  return compress ? BZ2_bzCompressEnd(&s) : BZ2_bzDecompressEnd(&s);
+}
+
+void bzip2_base::end(bool compress) { bzip2_error::check(end(compress, std::nothrow)); }
+
+int bzip2_base::compress(int action) { return BZ2_bzCompress(&stream_of(stream_), action); }
+
+int bzip2_base::decompress() { return BZ2_bzDecompress(&stream_of(stream_)); }
+
+}  // namespace detail
+}  // namespace iostreams
+}  // namespace quarn
