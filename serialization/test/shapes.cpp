@@ -2,6 +2,10 @@
 // would have them.
 #include "shapes.hpp"
 
+#include <quarn/archive/binary_iarchive.hpp>
+#include <quarn/archive/binary_oarchive.hpp>
+#include <quarn/archive/xml_iarchive.hpp>
+#include <quarn/archive/xml_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
 

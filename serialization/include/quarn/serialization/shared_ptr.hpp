@@ -20,7 +20,9 @@ void save(Archive& ar, const std::shared_ptr<T>& p, const unsigned int) {
 
 template <class Archive, class T>
 void load(Archive& ar, std::shared_ptr<T>& p, const unsigned int) {
+  ar.load_start("px");
   const auto loaded = archive::detail::load_pointer_to<Archive, std::remove_const_t<T>>(ar);
+  ar.load_end("px");
   if (loaded.object == nullptr) {
     p.reset();
     return;

@@ -21,7 +21,9 @@ void save(Archive& ar, const std::unique_ptr<T, D>& p, const unsigned int) {
 
 template <class Archive, class T, class D>
 void load(Archive& ar, std::unique_ptr<T, D>& p, const unsigned int) {
+  ar.load_start("tx");
   const auto loaded = archive::detail::load_pointer_to<Archive, std::remove_const_t<T>>(ar);
+  ar.load_end("tx");
   if (loaded.object == nullptr) {
     p.reset();
     return;
