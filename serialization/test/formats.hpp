@@ -9,8 +9,12 @@
 #include <quarn/archive/binary_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
+#include <quarn/archive/text_wiarchive.hpp>
+#include <quarn/archive/text_woarchive.hpp>
 #include <quarn/archive/xml_iarchive.hpp>
 #include <quarn/archive/xml_oarchive.hpp>
+#include <quarn/archive/xml_wiarchive.hpp>
+#include <quarn/archive/xml_woarchive.hpp>
 #include <quarn/serialization/nvp.hpp>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <istream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace quarn_test {
 
@@ -42,14 +47,30 @@ struct xml_format {
   using istream = std::istringstream;
 };
 
-using all_formats = ::testing::Types<text_format, binary_format, xml_format>;
+struct wtext_format {
+  using oarchive = quarn::archive::text_woarchive;
+  using iarchive = quarn::archive::text_wiarchive;
+  using ostream = std::wostringstream;
+  using istream = std::wistringstream;
+};
+
+struct wxml_format {
+  using oarchive = quarn::archive::xml_woarchive;
+  using iarchive = quarn::archive::xml_wiarchive;
+  using ostream = std::wostringstream;
+  using istream = std::wistringstream;
+};
+
+using all_formats = ::testing::Types<text_format, binary_format, xml_format, wtext_format, wxml_format>;
 
 struct format_names {
   template <class Format>
   static std::string GetName(int) {
     if (std::is_same<Format, text_format>::value) return "text";
     if (std::is_same<Format, binary_format>::value) return "binary";
-    return "xml";
+    if (std::is_same<Format, xml_format>::value) return "xml";
+    if (std::is_same<Format, wtext_format>::value) return "wide_text";
+    return "wide_xml";
   }
 };
 
@@ -59,8 +80,12 @@ const auto named(T& value) {
   return quarn::serialization::make_nvp("value", value);
 }
 
+// What an archive of the format is held in: a string of the stream's characters.
+template <class Format>
+using archive_string = decltype(std::declval<typename Format::ostream&>().str());
+
 template <class Format, class... T>
-std::string save_as(const T&... values) {
+archive_string<Format> save_as(const T&... values) {
   typename Format::ostream out;
   {
     typename Format::oarchive oa(out);
@@ -70,17 +95,18 @@ std::string save_as(const T&... values) {
 }
 
 template <class Format, class... T>
-void load_as(const std::string& data, T&... values) {
+void load_as(const archive_string<Format>& data, T&... values) {
   typename Format::istream in(data);
   typename Format::iarchive ia(in);
   (static_cast<void>(ia >> named(values)), ...);
 }
 
-// Loads through a stream that cannot seek and holds 4096 bytes at a time.
+// Loads through a stream that cannot seek and holds 4096 characters at a time.
 template <class Format, class... T>
-void load_from_pipe_as(const std::string& data, T&... values) {
-  pipe_like_buffer buffer(data);
-  std::istream in(&buffer);
+void load_from_pipe_as(const archive_string<Format>& data, T&... values) {
+  using char_type = typename Format::istream::char_type;
+  basic_pipe_like_buffer<char_type> buffer(data);
+  std::basic_istream<char_type> in(&buffer);
   typename Format::iarchive ia(in);
   (static_cast<void>(ia >> named(values)), ...);
 }

@@ -14,6 +14,7 @@
 #include <quarn/serialization/weak_ptr.hpp>
 
 #include <gtest/gtest.h>
+#include <quarn_test/scale.hpp>
 
 #include <cstddef>
 #include <list>
@@ -39,7 +40,7 @@ TYPED_TEST(Graph, SharedOwnersStayShared) {
   c->radius = 2.5;
   std::vector<std::shared_ptr<shapes::shape>> all{c, c, nullptr};
   std::shared_ptr<shapes::circle> direct = c;
-  const std::string text = save_as<TypeParam>(all, direct);
+  const auto text = save_as<TypeParam>(all, direct);
 
   std::vector<std::shared_ptr<shapes::shape>> loaded;
   std::shared_ptr<shapes::circle> loaded_direct;
@@ -75,7 +76,7 @@ TYPED_TEST(Graph, CycleBrokenByWeakPtrLoadsAndIsFreed) {
       child->parent = root;
       root->children.push_back(child);
     }
-    const std::string text = save_as<TypeParam>(root);
+    const auto text = save_as<TypeParam>(root);
     std::shared_ptr<tree_node> loaded;
     load_as<TypeParam>(text, loaded);
     ASSERT_EQ(loaded->children.size(), 3u);
@@ -150,9 +151,9 @@ TYPED_TEST(Graph, RawPointersAndDeleteCreatedPointers) {
   counted shared_target;
   shared_target.value = 9;
   holder saved{&shared_target, &shared_target};
-  const std::string text = save_as<TypeParam>(saved);
+  const auto text = save_as<TypeParam>(saved);
   const int before = counted::alive;
-  std::istringstream in(text);
+  typename TypeParam::istream in(text);
   typename TypeParam::iarchive ia(in);
   holder loaded;
   ia >> quarn_test::named(loaded);
@@ -325,13 +326,17 @@ struct board {
 // grows; pointers to the elements, and to objects inside them, still find them afterwards.
 TYPED_TEST(Graph, PointersIntoAVectorFollowItsGrowth) {
   board saved;
-  saved.items.resize(100000);
-  saved.pins.resize(30000);
+  const auto items = static_cast<std::size_t>(quarn_test::scaled(100000));
+  const auto pins = static_cast<std::size_t>(quarn_test::scaled(30000));
+  saved.items.resize(items);
+  saved.pins.resize(pins);
   for (std::size_t i = 0; i < saved.items.size(); ++i) saved.items[i].value = static_cast<int>(i);
   for (std::size_t i = 0; i < saved.pins.size(); ++i) saved.pins[i].inner.value = -static_cast<int>(i);
-  for (const std::size_t i : {0, 1, 16383, 16384, 50000, 99999}) saved.picks.push_back(&saved.items[i]);
-  for (const std::size_t i : {0, 8000, 29999}) saved.picks.push_back(&saved.pins[i].inner);
-  const std::string text = save_as<TypeParam>(saved);
+  for (const std::size_t i : {std::size_t(0), std::size_t(1), items / 6, items / 6 + 1, items / 2, items - 1}) {
+    saved.picks.push_back(&saved.items[i]);
+  }
+  for (const std::size_t i : {std::size_t(0), pins / 4, pins - 1}) saved.picks.push_back(&saved.pins[i].inner);
+  const auto text = save_as<TypeParam>(saved);
   for (const bool pipe : {false, true}) {
     SCOPED_TRACE(pipe ? "pipe" : "string stream");
     board loaded;
@@ -347,9 +352,9 @@ TYPED_TEST(Graph, PointersIntoAVectorFollowItsGrowth) {
       EXPECT_EQ(loaded.picks[k], &loaded.items[static_cast<std::size_t>(index)]) << index;
     }
     EXPECT_EQ(loaded.picks[6], &loaded.pins[0].inner);
-    EXPECT_EQ(loaded.picks[7], &loaded.pins[8000].inner);
-    EXPECT_EQ(loaded.picks[8], &loaded.pins[29999].inner);
-    EXPECT_EQ(loaded.picks[8]->value, -29999);
+    EXPECT_EQ(loaded.picks[7], &loaded.pins[pins / 4].inner);
+    EXPECT_EQ(loaded.picks[8], &loaded.pins[pins - 1].inner);
+    EXPECT_EQ(loaded.picks[8]->value, -static_cast<int>(pins - 1));
   }
 }
 
@@ -372,13 +377,13 @@ TYPED_TEST(Graph, RegisterTypeInsteadOfExport) {
   const unexported_base* through_base = &d;
   EXPECT_THROW(save_as<TypeParam>(through_base), archive_exception);
 
-  std::ostringstream out;
+  typename TypeParam::ostream out;
   {
     typename TypeParam::oarchive oa(out);
     oa.template register_type<unexported_derived>();
     oa << quarn_test::named(through_base);
   }
-  std::istringstream in(out.str());
+  typename TypeParam::istream in(out.str());
   typename TypeParam::iarchive ia(in);
   ia.template register_type<unexported_derived>();
   unexported_base* loaded = nullptr;

@@ -7,6 +7,8 @@
 #include <quarn/archive/iterators/dataflow_exception.hpp>
 #include <quarn/archive/xml_archive_exception.hpp>
 #include <quarn/serialization/nvp.hpp>
+#include <quarn/serialization/shared_ptr.hpp>
+#include <quarn/serialization/unique_ptr.hpp>
 #include <quarn/serialization/string.hpp>
 #include <quarn/serialization/vector.hpp>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ using quarn::archive::xml_archive_exception;
 using quarn::archive::xml_iarchive;
 using quarn::archive::xml_oarchive;
 using quarn::serialization::make_nvp;
+using quarn_test::load_as;
 using quarn_test::xml_format;
 
 const std::string header =
@@ -289,6 +293,23 @@ TEST(XmlFormat, TruncatedDocuments) {
     std::vector<std::string> loaded;
     EXPECT_ANY_THROW(quarn_test::load_as<xml_format>(document.substr(0, size), loaded)) << size;
   }
+}
+
+// A pointer whose element does not end as it should: the object loaded for it is freed.
+TEST(XmlFormat, PointerWithBadEndTagIsFreed) {
+  const int before = quarn_test::counted::alive;
+  for (const char* end : {"</py>", "</px", ""}) {
+    const std::string document = header +
+                                 "<p class_id=\"0\" tracking_level=\"0\" version=\"0\">"
+                                 "<px class_id=\"1\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">"
+                                 "<value>4</value></px>" +
+                                 std::string(end);
+    std::unique_ptr<quarn_test::counted> owned;
+    EXPECT_THROW(load_as<xml_format>(document, owned), archive_exception) << end;
+    std::shared_ptr<quarn_test::counted> shared;
+    EXPECT_THROW(load_as<xml_format>(document, shared), archive_exception) << end;
+  }
+  EXPECT_EQ(quarn_test::counted::alive, before);
 }
 
 // A long run of attribute text is matched in one pass, without deep recursion.

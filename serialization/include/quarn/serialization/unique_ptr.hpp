@@ -23,13 +23,14 @@ template <class Archive, class T, class D>
 void load(Archive& ar, std::unique_ptr<T, D>& p, const unsigned int) {
   ar.load_start("tx");
   const auto loaded = archive::detail::load_pointer_to<Archive, std::remove_const_t<T>>(ar);
-  ar.load_end("tx");
+  // Owned before the end tag is read, which may throw.
   if (loaded.object == nullptr) {
     p.reset();
-    return;
+  } else {
+    detail::created_objects_of(ar).release_unique(loaded.object);
+    p.reset(loaded.typed);
   }
-  detail::created_objects_of(ar).release_unique(loaded.object);
-  p.reset(loaded.typed);
+  ar.load_end("tx");
 }
 
 }  // namespace serialization
