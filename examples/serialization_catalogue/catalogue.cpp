@@ -1,14 +1,19 @@
-// A shop catalogue saved to a text archive and loaded back.
+// A shop catalogue saved to a text archive and loaded back, then the same catalogue as a
+// binary archive and as an XML document.
 //
 // The catalogue owns items of several kinds through pointers to their common base, and two
 // indexes (by title and by year) point at the same items. After the round trip, each item
 // exists once and both indexes still lead to it.
 //
-//   serialization_catalogue           save, print, load and compare
+//   serialization_catalogue           save, print, load and compare; then binary and XML
 //   serialization_catalogue damaged   load a damaged copy of the archive: an error, no crash
 #include <quarn/archive/archive_exception.hpp>
+#include <quarn/archive/binary_iarchive.hpp>
+#include <quarn/archive/binary_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
+#include <quarn/archive/xml_iarchive.hpp>
+#include <quarn/archive/xml_oarchive.hpp>
 #include <quarn/serialization/base_object.hpp>
 #include <quarn/serialization/export.hpp>
 #include <quarn/serialization/map.hpp>
@@ -52,7 +57,7 @@ class book : public item {
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<item>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(item);
     ar & QUARN_SERIALIZATION_NVP(author) & QUARN_SERIALIZATION_NVP(pages);
   }
 };
@@ -69,7 +74,7 @@ class film : public item {
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
-    ar & quarn::serialization::base_object<item>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(item);
     ar & QUARN_SERIALIZATION_NVP(director) & QUARN_SERIALIZATION_NVP(minutes);
     if (version >= 1) ar & QUARN_SERIALIZATION_NVP(subtitles);
   }
@@ -85,7 +90,7 @@ class album : public item {
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<item>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(item);
     ar & QUARN_SERIALIZATION_NVP(artist) & QUARN_SERIALIZATION_NVP(tracks);
   }
 };
@@ -149,6 +154,25 @@ void show(const shop::catalogue& c) {
   }
 }
 
+// Saves the catalogue in another format, shows the archive when asked, and loads it back.
+template <class OArchive, class IArchive>
+bool other_format(const shop::catalogue& c, const char* format, bool print) {
+  std::ostringstream out;
+  {
+    OArchive oa(out);
+    oa << quarn::serialization::make_nvp("catalogue", c);  // XML needs a name for every value
+  }
+  if (print) std::cout << "\nAs " << format << ":\n" << out.str();
+  shop::catalogue loaded;
+  std::istringstream in(out.str());
+  IArchive ia(in);
+  ia >> quarn::serialization::make_nvp("catalogue", loaded);
+  std::cout << "The " << format << " archive (" << out.str().size() << " bytes) loads back " << loaded.items.size()
+            << " items\n";
+  const std::string alien = c.by_title.at("Alien")->describe();
+  return loaded.items.size() == c.items.size() && loaded.by_title.at("Alien")->describe() == alien;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,5 +215,11 @@ int main(int argc, char** argv) {
   std::cout << "Each item is shared by the list and both indexes: " << (shared ? "yes" : "no") << "\n";
   std::cout << "After a price change through the title index, the year index shows "
             << loaded.by_year.find(1979)->second->price << "\n";
-  return shared ? 0 : 1;
+  if (!shared) return 1;
+
+  const shop::catalogue c = make_catalogue();
+  const bool binary_ok =
+      other_format<quarn::archive::binary_oarchive, quarn::archive::binary_iarchive>(c, "binary", false);
+  const bool xml_ok = other_format<quarn::archive::xml_oarchive, quarn::archive::xml_iarchive>(c, "XML", true);
+  return binary_ok && xml_ok ? 0 : 1;
 }

@@ -1,11 +1,16 @@
 // A representative object graph for loading untrusted archives: polymorphic items shared
 // between a shelf tree and an index, weak back pointers, a unique owner and most standard
-// types. The fuzz target and the hostile-input tests load it from arbitrary text.
+// types. The fuzz targets and the hostile-input tests load it from arbitrary bytes in every
+// format.
 #ifndef QUARN_FUZZ_SERIALIZATION_DOCUMENT_HPP
 #define QUARN_FUZZ_SERIALIZATION_DOCUMENT_HPP
 
+#include <quarn/archive/binary_iarchive.hpp>
+#include <quarn/archive/binary_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
+#include <quarn/archive/xml_iarchive.hpp>
+#include <quarn/archive/xml_oarchive.hpp>
 #include <quarn/serialization/array.hpp>
 #include <quarn/serialization/base_object.hpp>
 #include <quarn/serialization/bitset.hpp>
@@ -15,6 +20,7 @@
 #include <quarn/serialization/level.hpp>
 #include <quarn/serialization/list.hpp>
 #include <quarn/serialization/map.hpp>
+#include <quarn/serialization/nvp.hpp>
 #include <quarn/serialization/optional.hpp>
 #include <quarn/serialization/set.hpp>
 #include <quarn/serialization/shared_ptr.hpp>
@@ -42,7 +48,7 @@ struct item {
   medium kind = medium::paper;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & title & year & kind;
+    ar & QUARN_SERIALIZATION_NVP(title) & QUARN_SERIALIZATION_NVP(year) & QUARN_SERIALIZATION_NVP(kind);
   }
 };
 
@@ -51,7 +57,8 @@ struct book : item {
   std::set<long> pages;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<item>(*this) & authors & pages;
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(item);
+    ar & QUARN_SERIALIZATION_NVP(authors) & QUARN_SERIALIZATION_NVP(pages);
   }
 };
 
@@ -61,8 +68,9 @@ struct disc : item {
   std::deque<float> track_lengths;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
-    ar & quarn::serialization::base_object<item>(*this) & format & flags;
-    if (version >= 1) ar & track_lengths;
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(item);
+    ar & QUARN_SERIALIZATION_NVP(format) & QUARN_SERIALIZATION_NVP(flags);
+    if (version >= 1) ar & QUARN_SERIALIZATION_NVP(track_lengths);
   }
 };
 
@@ -85,7 +93,8 @@ struct shelf {
   std::weak_ptr<shelf> parent;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & name & items & children & parent;
+    ar & QUARN_SERIALIZATION_NVP(name) & QUARN_SERIALIZATION_NVP(items);
+    ar & QUARN_SERIALIZATION_NVP(children) & QUARN_SERIALIZATION_NVP(parent);
   }
 };
 
@@ -106,7 +115,9 @@ struct document {
   std::tuple<bool, unsigned char, std::wstring> extra;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & root & index & featured & notes & measures & version & blanks & extra;
+    ar & QUARN_SERIALIZATION_NVP(root) & QUARN_SERIALIZATION_NVP(index) & QUARN_SERIALIZATION_NVP(featured);
+    ar & QUARN_SERIALIZATION_NVP(notes) & QUARN_SERIALIZATION_NVP(measures) & QUARN_SERIALIZATION_NVP(version);
+    ar & QUARN_SERIALIZATION_NVP(blanks) & QUARN_SERIALIZATION_NVP(extra);
   }
 };
 

@@ -42,27 +42,33 @@ void load_text(const std::string& text, T&... values) {
   load_text_with(text, 0u, values...);
 }
 
-// A stream that cannot seek and holds only `chunk` bytes at a time, like a pipe.
-class pipe_like_buffer : public std::streambuf {
+// A stream that cannot seek and holds only `chunk` characters at a time, like a pipe.
+template <class Char>
+class basic_pipe_like_buffer : public std::basic_streambuf<Char> {
  public:
-  explicit pipe_like_buffer(std::string text, std::size_t chunk = 4096)
+  using int_type = typename std::basic_streambuf<Char>::int_type;
+  using traits_type = typename std::basic_streambuf<Char>::traits_type;
+
+  explicit basic_pipe_like_buffer(std::basic_string<Char> text, std::size_t chunk = 4096)
       : text_(std::move(text)), chunk_(chunk) {}
 
  protected:
   int_type underflow() override {
     if (next_ == text_.size()) return traits_type::eof();
     const std::size_t size = std::min(chunk_, text_.size() - next_);
-    char* begin = &text_[next_];
-    setg(begin, begin, begin + size);
+    Char* begin = &text_[next_];
+    this->setg(begin, begin, begin + size);
     next_ += size;
     return traits_type::to_int_type(*begin);
   }
 
  private:
-  std::string text_;
+  std::basic_string<Char> text_;
   std::size_t chunk_;
   std::size_t next_ = 0;
 };
+
+using pipe_like_buffer = basic_pipe_like_buffer<char>;
 
 template <class... T>
 void load_text_in_chunks(const std::string& text, std::size_t chunk, T&... values) {

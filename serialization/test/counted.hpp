@@ -2,6 +2,7 @@
 #ifndef QUARN_SERIALIZATION_TEST_COUNTED_HPP
 #define QUARN_SERIALIZATION_TEST_COUNTED_HPP
 
+#include <quarn/serialization/nvp.hpp>
 #include <quarn/serialization/tracking.hpp>
 
 namespace quarn_test {
@@ -16,7 +17,7 @@ struct counted {
   ~counted() { --alive; }
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & value;
+    ar & QUARN_SERIALIZATION_NVP(value);
   }
 };
 
@@ -27,7 +28,7 @@ struct both {
   Second second{};
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & first & second;
+    ar & QUARN_SERIALIZATION_NVP(first) & QUARN_SERIALIZATION_NVP(second);
   }
 };
 

@@ -1,7 +1,7 @@
 // Round trips of object graphs: shared and cyclic pointers, polymorphism through base
 // pointers, tracking, class versions and the ownership of loaded objects.
-#include "archive_text.hpp"
 #include "counted.hpp"
+#include "formats.hpp"
 #include "shapes.hpp"
 
 #include <quarn/archive/archive_exception.hpp>
@@ -14,6 +14,7 @@
 #include <quarn/serialization/weak_ptr.hpp>
 
 #include <gtest/gtest.h>
+#include <quarn_test/scale.hpp>
 
 #include <cstddef>
 #include <list>
@@ -26,20 +27,24 @@ namespace {
 using quarn::archive::archive_exception;
 using quarn_test::both;
 using quarn_test::counted;
-using quarn_test::load_text;
-using quarn_test::save_text;
+using quarn_test::load_as;
+using quarn_test::save_as;
 
-TEST(Graph, SharedOwnersStayShared) {
+template <class Format>
+class Graph : public ::testing::Test {};
+TYPED_TEST_SUITE(Graph, quarn_test::all_formats, quarn_test::format_names);
+
+TYPED_TEST(Graph, SharedOwnersStayShared) {
   auto c = std::make_shared<shapes::circle>();
   c->name = "wheel";
   c->radius = 2.5;
   std::vector<std::shared_ptr<shapes::shape>> all{c, c, nullptr};
   std::shared_ptr<shapes::circle> direct = c;
-  const std::string text = save_text(all, direct);
+  const auto text = save_as<TypeParam>(all, direct);
 
   std::vector<std::shared_ptr<shapes::shape>> loaded;
   std::shared_ptr<shapes::circle> loaded_direct;
-  load_text(text, loaded, loaded_direct);
+  load_as<TypeParam>(text, loaded, loaded_direct);
   ASSERT_EQ(loaded.size(), 3u);
   ASSERT_NE(loaded[0], nullptr);
   EXPECT_EQ(loaded[0], loaded[1]);
@@ -57,11 +62,11 @@ struct tree_node {
   std::weak_ptr<tree_node> parent;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & id & children & parent;
+    ar & QUARN_SERIALIZATION_NVP(id) & QUARN_SERIALIZATION_NVP(children) & QUARN_SERIALIZATION_NVP(parent);
   }
 };
 
-TEST(Graph, CycleBrokenByWeakPtrLoadsAndIsFreed) {
+TYPED_TEST(Graph, CycleBrokenByWeakPtrLoadsAndIsFreed) {
   std::weak_ptr<tree_node> watch;
   {
     auto root = std::make_shared<tree_node>();
@@ -71,9 +76,9 @@ TEST(Graph, CycleBrokenByWeakPtrLoadsAndIsFreed) {
       child->parent = root;
       root->children.push_back(child);
     }
-    const std::string text = save_text(root);
+    const auto text = save_as<TypeParam>(root);
     std::shared_ptr<tree_node> loaded;
-    load_text(text, loaded);
+    load_as<TypeParam>(text, loaded);
     ASSERT_EQ(loaded->children.size(), 3u);
     for (const auto& child : loaded->children) EXPECT_EQ(child->parent.lock(), loaded);
     EXPECT_EQ(loaded->children[2]->id, 3);
@@ -83,7 +88,7 @@ TEST(Graph, CycleBrokenByWeakPtrLoadsAndIsFreed) {
   EXPECT_TRUE(watch.expired());
 }
 
-TEST(Graph, PolymorphicObjectsThroughBasePointers) {
+TYPED_TEST(Graph, PolymorphicObjectsThroughBasePointers) {
   auto ring = std::make_shared<shapes::ring>();
   ring->name = "washer";
   ring->radius = 3;
@@ -99,7 +104,7 @@ TEST(Graph, PolymorphicObjectsThroughBasePointers) {
   std::vector<std::shared_ptr<shapes::shape>> loaded;
   std::shared_ptr<shapes::circle> loaded_ring;
   std::shared_ptr<shapes::tagged_square> loaded_square;
-  load_text(save_text(saved, ring_as_circle, square_itself), loaded, loaded_ring, loaded_square);
+  load_as<TypeParam>(save_as<TypeParam>(saved, ring_as_circle, square_itself), loaded, loaded_ring, loaded_square);
   ASSERT_EQ(loaded.size(), 3u);
   const auto* r = dynamic_cast<const shapes::ring*>(loaded[0].get());
   ASSERT_NE(r, nullptr);
@@ -119,7 +124,7 @@ TEST(Graph, PolymorphicObjectsThroughBasePointers) {
   EXPECT_EQ(loaded_square.use_count(), 3);
 }
 
-TEST(Graph, VirtualBaseDiamond) {
+TYPED_TEST(Graph, VirtualBaseDiamond) {
   auto j = std::make_shared<shapes::joint>();
   j->serial = 5;
   j->left = 6;
@@ -130,7 +135,7 @@ TEST(Graph, VirtualBaseDiamond) {
 
   std::shared_ptr<shapes::part> loaded_part;
   std::shared_ptr<shapes::right_part> loaded_right;
-  load_text(save_text(as_part, as_right), loaded_part, loaded_right);
+  load_as<TypeParam>(save_as<TypeParam>(as_part, as_right), loaded_part, loaded_right);
   const auto* loaded = dynamic_cast<const shapes::joint*>(loaded_part.get());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->serial, 5);
@@ -142,16 +147,16 @@ TEST(Graph, VirtualBaseDiamond) {
 
 using holder = both<counted*, counted*>;
 
-TEST(Graph, RawPointersAndDeleteCreatedPointers) {
+TYPED_TEST(Graph, RawPointersAndDeleteCreatedPointers) {
   counted shared_target;
   shared_target.value = 9;
   holder saved{&shared_target, &shared_target};
-  const std::string text = save_text(saved);
+  const auto text = save_as<TypeParam>(saved);
   const int before = counted::alive;
-  std::istringstream in(text);
-  quarn::archive::text_iarchive ia(in);
+  typename TypeParam::istream in(text);
+  typename TypeParam::iarchive ia(in);
   holder loaded;
-  ia >> loaded;
+  ia >> quarn_test::named(loaded);
   ASSERT_NE(loaded.first, nullptr);
   EXPECT_EQ(loaded.first, loaded.second);
   EXPECT_EQ(loaded.first->value, 9);
@@ -167,18 +172,18 @@ struct owner {
   std::unique_ptr<counted> none;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & only & none;
+    ar & QUARN_SERIALIZATION_NVP(only) & QUARN_SERIALIZATION_NVP(none);
   }
 };
 
-TEST(Graph, UniquePointers) {
+TYPED_TEST(Graph, UniquePointers) {
   owner saved;
   auto c = std::make_unique<shapes::circle>();
   c->radius = 11;
   saved.only = std::move(c);
   owner loaded;
   loaded.none = std::make_unique<counted>();
-  load_text(save_text(saved), loaded);
+  load_as<TypeParam>(save_as<TypeParam>(saved), loaded);
   ASSERT_NE(loaded.only, nullptr);
   EXPECT_EQ(loaded.only->kind(), "circle");
   EXPECT_EQ(static_cast<shapes::circle&>(*loaded.only).radius, 11);
@@ -191,7 +196,7 @@ struct customer_v1 {
   std::string name;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & name;
+    ar & QUARN_SERIALIZATION_NVP(name);
   }
 };
 struct customer_v2 {
@@ -201,8 +206,8 @@ struct customer_v2 {
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
     loaded_version = version;
-    ar & name;
-    if (version >= 2) ar & email;
+    ar & QUARN_SERIALIZATION_NVP(name);
+    if (version >= 2) ar & QUARN_SERIALIZATION_NVP(email);
   }
 };
 
@@ -213,9 +218,9 @@ QUARN_CLASS_VERSION(customer_v2, 2)
 
 namespace {
 
-TEST(Graph, OlderClassVersionLoadsIntoNewerCode) {
+TYPED_TEST(Graph, OlderClassVersionLoadsIntoNewerCode) {
   customer_v2 loaded;
-  load_text(save_text(customer_v1{"ann"}), loaded);
+  load_as<TypeParam>(save_as<TypeParam>(customer_v1{"ann"}), loaded);
   EXPECT_EQ(loaded.name, "ann");
   EXPECT_EQ(loaded.email, "none");
   EXPECT_EQ(loaded.loaded_version, 1u);
@@ -223,13 +228,13 @@ TEST(Graph, OlderClassVersionLoadsIntoNewerCode) {
   customer_v2 newer;
   newer.email = "ann@example.org";
   customer_v2 round;
-  load_text(save_text(newer), round);
+  load_as<TypeParam>(save_as<TypeParam>(newer), round);
   EXPECT_EQ(round.email, "ann@example.org");
   EXPECT_EQ(round.loaded_version, 2u);
 
   customer_v1 older;
   try {
-    load_text(save_text(newer), older);
+    load_as<TypeParam>(save_as<TypeParam>(newer), older);
     ADD_FAILURE() << "an archive of a newer version loaded";
   } catch (const archive_exception& e) {
     EXPECT_EQ(e.code, archive_exception::ex_unsupported_class_version);
@@ -240,30 +245,30 @@ struct point {
   int x = 0;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & x;
+    ar & QUARN_SERIALIZATION_NVP(x);
   }
 };
 
-TEST(Graph, TrackedAndUntrackedObjects) {
+TEST(TextGraph, TrackedAndUntrackedObjects) {
   // point is never serialized through a pointer, so it is not tracked: saved twice, its data
   // is written twice. counted is always tracked: its second save is a reference.
   const point p{3};
-  EXPECT_EQ(save_text(p, p), "22 serialization::archive 20 0 0 3 3\n");
+  EXPECT_EQ(save_as<quarn_test::text_format>(p, p), "22 serialization::archive 20 0 0 3 3\n");
   counted c;
   c.value = 4;
-  EXPECT_EQ(save_text(c, c), "22 serialization::archive 20 1 0\n0 4 0\n");
+  EXPECT_EQ(save_as<quarn_test::text_format>(c, c), "22 serialization::archive 20 1 0\n0 4 0\n");
   counted first;
   counted second;
-  load_text(save_text(c, c), first, second);
+  load_as<quarn_test::text_format>(save_as<quarn_test::text_format>(c, c), first, second);
   EXPECT_EQ(first.value, 4);
   EXPECT_EQ(second.value, 0);
 }
 
-TEST(Graph, ObjectSavedByValueAfterItsPointerIsAConflict) {
+TYPED_TEST(Graph, ObjectSavedByValueAfterItsPointerIsAConflict) {
   counted c;
   const counted* pointer = &c;
   try {
-    save_text(pointer, c);
+    save_as<TypeParam>(pointer, c);
     ADD_FAILURE() << "saved";
   } catch (const archive_exception& e) {
     EXPECT_EQ(e.code, archive_exception::ex_pointer_conflict);
@@ -271,7 +276,7 @@ TEST(Graph, ObjectSavedByValueAfterItsPointerIsAConflict) {
   // The other way round is a reference to the object saved before.
   counted loaded;
   counted* loaded_pointer = nullptr;
-  load_text(save_text(c, pointer), loaded, loaded_pointer);
+  load_as<TypeParam>(save_as<TypeParam>(c, pointer), loaded, loaded_pointer);
   EXPECT_EQ(loaded_pointer, &loaded);
 }
 
@@ -280,19 +285,19 @@ struct scene {
   counted* selected = nullptr;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & items & selected;
+    ar & QUARN_SERIALIZATION_NVP(items) & QUARN_SERIALIZATION_NVP(selected);
   }
 };
 
 // Elements of a list are loaded on the side and moved in; pointers to them still find them.
-TEST(Graph, PointersIntoContainersFollowMovedObjects) {
+TYPED_TEST(Graph, PointersIntoContainersFollowMovedObjects) {
   scene saved;
   saved.items.resize(3);
   int n = 0;
   for (auto& item : saved.items) item.value = ++n;
   saved.selected = &*std::next(saved.items.begin());
   scene loaded;
-  load_text(save_text(saved), loaded);
+  load_as<TypeParam>(save_as<TypeParam>(saved), loaded);
   ASSERT_EQ(loaded.items.size(), 3u);
   EXPECT_EQ(loaded.selected, &*std::next(loaded.items.begin()));
   EXPECT_EQ(loaded.selected->value, 2);
@@ -303,7 +308,7 @@ struct pinned {
   int weight = 0;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & weight & inner;
+    ar & QUARN_SERIALIZATION_NVP(weight) & QUARN_SERIALIZATION_NVP(inner);
   }
 };
 
@@ -313,28 +318,32 @@ struct board {
   std::vector<counted*> picks;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & items & pins & picks;
+    ar & QUARN_SERIALIZATION_NVP(items) & QUARN_SERIALIZATION_NVP(pins) & QUARN_SERIALIZATION_NVP(picks);
   }
 };
 
 // Read from a pipe, a long vector cannot be sized up front and moves its elements as it
 // grows; pointers to the elements, and to objects inside them, still find them afterwards.
-TEST(Graph, PointersIntoAVectorFollowItsGrowth) {
+TYPED_TEST(Graph, PointersIntoAVectorFollowItsGrowth) {
   board saved;
-  saved.items.resize(100000);
-  saved.pins.resize(30000);
+  const auto items = static_cast<std::size_t>(quarn_test::scaled(100000));
+  const auto pins = static_cast<std::size_t>(quarn_test::scaled(30000));
+  saved.items.resize(items);
+  saved.pins.resize(pins);
   for (std::size_t i = 0; i < saved.items.size(); ++i) saved.items[i].value = static_cast<int>(i);
   for (std::size_t i = 0; i < saved.pins.size(); ++i) saved.pins[i].inner.value = -static_cast<int>(i);
-  for (const std::size_t i : {0, 1, 16383, 16384, 50000, 99999}) saved.picks.push_back(&saved.items[i]);
-  for (const std::size_t i : {0, 8000, 29999}) saved.picks.push_back(&saved.pins[i].inner);
-  const std::string text = save_text(saved);
+  for (const std::size_t i : {std::size_t(0), std::size_t(1), items / 6, items / 6 + 1, items / 2, items - 1}) {
+    saved.picks.push_back(&saved.items[i]);
+  }
+  for (const std::size_t i : {std::size_t(0), pins / 4, pins - 1}) saved.picks.push_back(&saved.pins[i].inner);
+  const auto text = save_as<TypeParam>(saved);
   for (const bool pipe : {false, true}) {
     SCOPED_TRACE(pipe ? "pipe" : "string stream");
     board loaded;
     if (pipe) {
-      quarn_test::load_text_from_pipe(text, loaded);
+      quarn_test::load_from_pipe_as<TypeParam>(text, loaded);
     } else {
-      load_text(text, loaded);
+      load_as<TypeParam>(text, loaded);
     }
     ASSERT_EQ(loaded.items.size(), saved.items.size());
     ASSERT_EQ(loaded.picks.size(), 9u);
@@ -343,9 +352,9 @@ TEST(Graph, PointersIntoAVectorFollowItsGrowth) {
       EXPECT_EQ(loaded.picks[k], &loaded.items[static_cast<std::size_t>(index)]) << index;
     }
     EXPECT_EQ(loaded.picks[6], &loaded.pins[0].inner);
-    EXPECT_EQ(loaded.picks[7], &loaded.pins[8000].inner);
-    EXPECT_EQ(loaded.picks[8], &loaded.pins[29999].inner);
-    EXPECT_EQ(loaded.picks[8]->value, -29999);
+    EXPECT_EQ(loaded.picks[7], &loaded.pins[pins / 4].inner);
+    EXPECT_EQ(loaded.picks[8], &loaded.pins[pins - 1].inner);
+    EXPECT_EQ(loaded.picks[8]->value, -static_cast<int>(pins - 1));
   }
 }
 
@@ -358,27 +367,27 @@ struct unexported_derived : unexported_base {
   int value = 0;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<unexported_base>(*this) & value;
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(unexported_base) & QUARN_SERIALIZATION_NVP(value);
   }
 };
 
-TEST(Graph, RegisterTypeInsteadOfExport) {
+TYPED_TEST(Graph, RegisterTypeInsteadOfExport) {
   unexported_derived d;
   d.value = 12;
   const unexported_base* through_base = &d;
-  EXPECT_THROW(save_text(through_base), archive_exception);
+  EXPECT_THROW(save_as<TypeParam>(through_base), archive_exception);
 
-  std::ostringstream out;
+  typename TypeParam::ostream out;
   {
-    quarn::archive::text_oarchive oa(out);
-    oa.register_type<unexported_derived>();
-    oa << through_base;
+    typename TypeParam::oarchive oa(out);
+    oa.template register_type<unexported_derived>();
+    oa << quarn_test::named(through_base);
   }
-  std::istringstream in(out.str());
-  quarn::archive::text_iarchive ia(in);
-  ia.register_type<unexported_derived>();
+  typename TypeParam::istream in(out.str());
+  typename TypeParam::iarchive ia(in);
+  ia.template register_type<unexported_derived>();
   unexported_base* loaded = nullptr;
-  ia >> loaded;
+  ia >> quarn_test::named(loaded);
   std::unique_ptr<unexported_base> owned(loaded);
   const auto* derived = dynamic_cast<const unexported_derived*>(loaded);
   ASSERT_NE(derived, nullptr);

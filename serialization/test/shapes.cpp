@@ -2,8 +2,16 @@
 // would have them.
 #include "shapes.hpp"
 
+#include <quarn/archive/binary_iarchive.hpp>
+#include <quarn/archive/binary_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
+#include <quarn/archive/text_wiarchive.hpp>
+#include <quarn/archive/text_woarchive.hpp>
+#include <quarn/archive/xml_iarchive.hpp>
+#include <quarn/archive/xml_oarchive.hpp>
+#include <quarn/archive/xml_wiarchive.hpp>
+#include <quarn/archive/xml_woarchive.hpp>
 
 QUARN_CLASS_EXPORT_IMPLEMENT(shapes::circle)
 QUARN_CLASS_EXPORT_IMPLEMENT(shapes::ring)

@@ -31,7 +31,7 @@ class circle : public shape {
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<shape>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(shape);
     ar & QUARN_SERIALIZATION_NVP(radius);
   }
 };
@@ -44,7 +44,7 @@ class ring : public circle {
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<circle>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(circle);
     ar & QUARN_SERIALIZATION_NVP(inner);
   }
 };
@@ -67,8 +67,8 @@ class tagged_square : public labelled, public shape {
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<labelled>(*this);
-    ar & quarn::serialization::base_object<shape>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(labelled);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(shape);
     ar & QUARN_SERIALIZATION_NVP(side);
   }
 };
@@ -89,7 +89,7 @@ class left_part : public virtual part {
   int left = 0;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<part>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(part);
     ar & QUARN_SERIALIZATION_NVP(left);
   }
 };
@@ -99,7 +99,7 @@ class right_part : public virtual part {
   int right = 0;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<part>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(part);
     ar & QUARN_SERIALIZATION_NVP(right);
   }
 };
@@ -109,8 +109,8 @@ class joint : public left_part, public right_part {
   int both = 0;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int) {
-    ar & quarn::serialization::base_object<left_part>(*this);
-    ar & quarn::serialization::base_object<right_part>(*this);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(left_part);
+    ar & QUARN_SERIALIZATION_BASE_OBJECT_NVP(right_part);
     ar & QUARN_SERIALIZATION_NVP(both);
   }
 };

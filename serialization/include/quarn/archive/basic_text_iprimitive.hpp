@@ -6,13 +6,13 @@
 
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
+#include <quarn/archive/detail/stream_reader.hpp>
 #include <quarn/archive/detail/text_numbers.hpp>
 #include <quarn/serialization/level.hpp>
 
 #include <cstddef>
 #include <ios>
 #include <locale>
-#include <string>
 #include <type_traits>
 
 namespace quarn {
@@ -52,10 +52,10 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   // buffered; with `read_ahead` the archive then reads on until it has seen `wanted`
   // characters or the end. It keeps them for its own reads, so a stream the archive shares
   // with other readers loses the characters read ahead of the archive's end.
-  std::size_t available(std::size_t wanted, bool read_ahead);
+  std::size_t available(std::size_t wanted, bool read_ahead) { return reader_.available(wanted, read_ahead); }
   // How many characters the archive has taken from the stream so far: a load that leaves it
   // unchanged read nothing.
-  std::size_t consumed() const noexcept { return consumed_; }
+  std::size_t consumed() const noexcept { return reader_.consumed(); }
 
   // Skips whitespace and reads the following run of non-whitespace characters into `text`,
   // leaving the delimiter in the stream; returns its length. Throws "input stream error" at
@@ -70,27 +70,20 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   basic_text_iprimitive(IStream& is, bool no_codecvt);
   ~basic_text_iprimitive();
 
+  // The stream's characters as the archive takes them.
+  detail::stream_reader<char_type, typename IStream::traits_type>& reader() noexcept { return reader_; }
+  // Numbers end at `c` too (XML text ends where the next tag starts).
+  void end_tokens_at(char_type c) noexcept { token_end_ = c; }
+
   IStream& is;
 
  private:
-  using int_type = typename IStream::int_type;
-
-  // The stream's characters, those read ahead first: the next one (the end of the stream as
-  // eof), the one after it once it is taken, or the next one taken.
-  int_type peek_char();
-  int_type next_char();
-  int_type take_char();
-  // Takes up to `count` characters; returns how many.
-  std::size_t take_chars(char_type* s, std::size_t count);
-
   std::ios_base::fmtflags saved_flags_;
   std::streamsize saved_precision_;
   std::locale saved_locale_;
   bool locale_patched_;
-  std::size_t consumed_ = 0;
-  // Characters read ahead from the stream by available(), from ahead_next_ on not yet taken.
-  std::basic_string<char_type> ahead_;
-  std::size_t ahead_next_ = 0;
+  detail::stream_reader<char_type, typename IStream::traits_type> reader_;
+  char_type token_end_ = char_type(' ');
 };
 
 }  // namespace archive

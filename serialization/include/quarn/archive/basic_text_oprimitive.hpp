@@ -36,7 +36,7 @@ class QUARN_SERIALIZATION_DECL basic_text_oprimitive {
       save(static_cast<typename T::base_type>(t));
     } else {
       static_assert(std::is_arithmetic<T>::value, "not a primitive value");
-      char text[detail::max_number_text];
+      char text[detail::max_number_text] = {};
       write_number(text, detail::format_number(text, text + sizeof text, t));
     }
   }

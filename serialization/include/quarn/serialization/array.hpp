@@ -14,9 +14,7 @@ namespace serialization {
 
 template <class Archive, class T, std::size_t N>
 void save(Archive& ar, const std::array<T, N>& a, const unsigned int) {
-  const collection_size_type count(N);
-  ar << make_nvp("count", count);
-  for (const T& element : a) ar << make_nvp("item", element);
+  archive::detail::save_array(ar, a.data(), N);
 }
 
 template <class Archive, class T, std::size_t N>

@@ -20,12 +20,15 @@ void save(Archive& ar, const std::shared_ptr<T>& p, const unsigned int) {
 
 template <class Archive, class T>
 void load(Archive& ar, std::shared_ptr<T>& p, const unsigned int) {
+  ar.load_start("px");
   const auto loaded = archive::detail::load_pointer_to<Archive, std::remove_const_t<T>>(ar);
+  // Owned before the end tag is read, which may throw.
   if (loaded.object == nullptr) {
     p.reset();
-    return;
+  } else {
+    p = std::shared_ptr<T>(detail::created_objects_of(ar).share(loaded.object), loaded.typed);
   }
-  p = std::shared_ptr<T>(detail::created_objects_of(ar).share(loaded.object), loaded.typed);
+  ar.load_end("px");
 }
 
 }  // namespace serialization

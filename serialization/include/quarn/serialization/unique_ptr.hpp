@@ -21,13 +21,16 @@ void save(Archive& ar, const std::unique_ptr<T, D>& p, const unsigned int) {
 
 template <class Archive, class T, class D>
 void load(Archive& ar, std::unique_ptr<T, D>& p, const unsigned int) {
+  ar.load_start("tx");
   const auto loaded = archive::detail::load_pointer_to<Archive, std::remove_const_t<T>>(ar);
+  // Owned before the end tag is read, which may throw.
   if (loaded.object == nullptr) {
     p.reset();
-    return;
+  } else {
+    detail::created_objects_of(ar).release_unique(loaded.object);
+    p.reset(loaded.typed);
   }
-  detail::created_objects_of(ar).release_unique(loaded.object);
-  p.reset(loaded.typed);
+  ar.load_end("tx");
 }
 
 }  // namespace serialization

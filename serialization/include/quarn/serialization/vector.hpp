@@ -1,6 +1,7 @@
 #ifndef QUARN_SERIALIZATION_VECTOR_HPP
 #define QUARN_SERIALIZATION_VECTOR_HPP
 
+#include <quarn/serialization/detail/arithmetic_blocks.hpp>
 #include <quarn/serialization/detail/collections.hpp>
 
 #include <algorithm>
@@ -13,7 +14,15 @@ namespace serialization {
 
 template <class Archive, class T, class Allocator>
 void save(Archive& ar, const std::vector<T, Allocator>& v, const unsigned int) {
-  detail::save_collection(ar, v);
+  if constexpr (detail::as_block<Archive, T>()) {
+    const collection_size_type count(v.size());
+    ar << make_nvp("count", count);
+    const item_version_type item_version(version<T>::value);
+    ar << make_nvp("item_version", item_version);
+    detail::save_block(ar, v.data(), v.size());
+  } else {
+    detail::save_collection(ar, v);
+  }
 }
 
 namespace detail {
@@ -38,14 +47,18 @@ template <class Archive, class T, class Allocator>
 void load(Archive& ar, std::vector<T, Allocator>& v, const unsigned int) {
   const std::size_t count = detail::load_collection_count(ar);
   v.clear();
-  const detail::reservation<T> reserved(ar, count);
-  v.reserve(reserved.elements());
-  const std::size_t first_object = ar.object_count();
-  detail::element_loader<Archive> load_element(ar);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (v.size() == v.capacity()) detail::grow_loaded_vector(ar, v, first_object, count);
-    v.emplace_back();
-    load_element(v.back());
+  if constexpr (detail::as_block<Archive, T>()) {
+    detail::load_block<T>(ar, count, [&v](std::size_t size) { v.resize(size); }, [&v] { return v.data(); });
+  } else {
+    const detail::reservation<T> reserved(ar, count);
+    v.reserve(reserved.elements());
+    const std::size_t first_object = ar.object_count();
+    detail::element_loader<Archive> load_element(ar);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (v.size() == v.capacity()) detail::grow_loaded_vector(ar, v, first_object, count);
+      v.emplace_back();
+      load_element(v.back());
+    }
   }
 }
 

@@ -64,19 +64,16 @@ class common_oarchive : public basic_oarchive, public interface_oarchive<Archive
   explicit common_oarchive(unsigned int flags) : basic_oarchive(flags) {}
 
  private:
-  template <class Token>
-  void token(const Token& t) {
-    this->This()->end_preamble();
-    this->This()->save_override(t);
-  }
-  void vsave(version_type t) override { token(t); }
-  void vsave(object_id_type t) override { token(t); }
-  void vsave(object_reference_type t) override { token(t); }
-  void vsave(class_id_type t) override { token(t); }
-  void vsave(class_id_optional_type t) override { token(t); }
-  void vsave(class_id_reference_type t) override { token(t); }
-  void vsave(class_name_type t) override { token(t); }
-  void vsave(tracking_type t) override { token(t); }
+  // Tokens go into the preamble of a value (attributes of its start tag in XML), so they
+  // leave it open.
+  void vsave(version_type t) override { this->This()->save_override(t); }
+  void vsave(object_id_type t) override { this->This()->save_override(t); }
+  void vsave(object_reference_type t) override { this->This()->save_override(t); }
+  void vsave(class_id_type t) override { this->This()->save_override(t); }
+  void vsave(class_id_optional_type t) override { this->This()->save_override(t); }
+  void vsave(class_id_reference_type t) override { this->This()->save_override(t); }
+  void vsave(class_name_type t) override { this->This()->save_override(t); }
+  void vsave(tracking_type t) override { this->This()->save_override(t); }
 };
 
 }  // namespace detail

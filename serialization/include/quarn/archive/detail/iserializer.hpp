@@ -161,7 +161,11 @@ void load_fixed_array(Archive& ar, T* a, std::size_t size) {
   serialization::collection_size_type count;
   ar >> serialization::make_nvp("count", count);
   if (count != size) throw archive_exception(archive_exception::ex_array_size_too_short);
-  for (std::size_t i = 0; i < size; ++i) ar >> serialization::make_nvp("item", a[i]);
+  if constexpr (serialization::detail::as_block<Archive, T>()) {
+    ar.load_binary(a, size * sizeof(T));
+  } else {
+    for (std::size_t i = 0; i < size; ++i) ar >> serialization::make_nvp("item", a[i]);
+  }
 }
 
 // Reads any value: the archive's own operations for primitives, the engine for classes.

@@ -6,6 +6,7 @@
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/detail/archive_serializer_map.hpp>
 #include <quarn/archive/detail/basic_oarchive.hpp>
+#include <quarn/serialization/detail/arithmetic_blocks.hpp>
 #include <quarn/serialization/extended_type_info_typeid.hpp>
 #include <quarn/serialization/level.hpp>
 #include <quarn/serialization/nvp.hpp>
@@ -133,11 +134,16 @@ void save_pointer(Archive& ar, const T* t) {
   }
 }
 
-template <class Archive, class T, std::size_t N>
-void save_array(Archive& ar, const T (&a)[N]) {
-  const serialization::collection_size_type count(N);
+// A fixed-size array: its element count, then its elements.
+template <class Archive, class T>
+void save_array(Archive& ar, const T* a, std::size_t size) {
+  const serialization::collection_size_type count(size);
   ar << serialization::make_nvp("count", count);
-  for (const T& element : a) ar << serialization::make_nvp("item", element);
+  if constexpr (serialization::detail::as_block<Archive, T>()) {
+    serialization::detail::save_block(ar, a, size);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) ar << serialization::make_nvp("item", a[i]);
+  }
 }
 
 // Writes any value: the archive's own operations for primitives, the engine for classes.
@@ -149,7 +155,7 @@ void save_value(Archive& ar, const T& t) {
   } else if constexpr (std::is_enum<T>::value) {
     ar.save(static_cast<std::underlying_type_t<T>>(t));
   } else if constexpr (std::is_array<T>::value) {
-    save_array(ar, t);
+    save_array(ar, t, std::extent<T>::value);
   } else if constexpr (implementation_level<T>::value == serialization::primitive_type) {
     ar.save(t);
   } else {

@@ -7,9 +7,7 @@
 #include <quarn/archive/impl/base64.hpp>
 #include <quarn/archive/iterators/dataflow_exception.hpp>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace quarn {
 namespace archive {
@@ -44,7 +42,8 @@ basic_text_iprimitive<IStream>::basic_text_iprimitive(IStream& stream, bool no_c
       saved_flags_(stream.flags()),
       saved_precision_(stream.precision()),
       saved_locale_(stream.getloc()),
-      locale_patched_(!no_codecvt) {
+      locale_patched_(!no_codecvt),
+      reader_(stream.rdbuf()) {
   if (locale_patched_) {
     // A failed sync only means the buffer cannot give back what it read ahead; the archive
     // reads from the buffer anyway, so the stream's state is left alone.
@@ -68,120 +67,36 @@ basic_text_iprimitive<IStream>::~basic_text_iprimitive() {
 }
 
 template <class IStream>
-typename IStream::int_type basic_text_iprimitive<IStream>::peek_char() {
-  using traits = typename IStream::traits_type;
-  if (ahead_next_ < ahead_.size()) return traits::to_int_type(ahead_[ahead_next_]);
-  auto* buffer = is.rdbuf();
-  return buffer == nullptr ? traits::eof() : buffer->sgetc();
-}
-
-template <class IStream>
-typename IStream::int_type basic_text_iprimitive<IStream>::take_char() {
-  using traits = typename IStream::traits_type;
-  if (ahead_next_ < ahead_.size()) {
-    const int_type c = traits::to_int_type(ahead_[ahead_next_++]);
-    if (ahead_next_ == ahead_.size()) {
-      ahead_.clear();
-      ahead_next_ = 0;
-    }
-    return c;
-  }
-  auto* buffer = is.rdbuf();
-  return buffer == nullptr ? traits::eof() : buffer->sbumpc();
-}
-
-template <class IStream>
-typename IStream::int_type basic_text_iprimitive<IStream>::next_char() {
-  take_char();
-  return peek_char();
-}
-
-template <class IStream>
-std::size_t basic_text_iprimitive<IStream>::take_chars(char_type* s, std::size_t count) {
-  const std::size_t from_ahead = std::min(count, ahead_.size() - ahead_next_);
-  ahead_.copy(s, from_ahead, ahead_next_);
-  ahead_next_ += from_ahead;
-  if (ahead_next_ == ahead_.size()) {
-    ahead_.clear();
-    ahead_next_ = 0;
-  }
-  std::size_t taken = from_ahead;
-  auto* buffer = is.rdbuf();
-  while (taken < count && buffer != nullptr) {
-    constexpr auto most = std::size_t(std::numeric_limits<std::streamsize>::max());
-    const auto chunk = static_cast<std::streamsize>(std::min(count - taken, most));
-    const std::streamsize got = buffer->sgetn(s + taken, chunk);
-    if (got <= 0) break;
-    taken += static_cast<std::size_t>(got);
-  }
-  return taken;
-}
-
-template <class IStream>
 std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t capacity) {
   using traits = typename IStream::traits_type;
-  if (is.fail() || is.rdbuf() == nullptr) detail::input_error();
-  auto c = peek_char();
-  while (detail::is_space_read<traits>(c)) c = next_char();
+  if (is.fail() || !reader_.attached()) detail::input_error();
+  auto c = reader_.peek();
+  while (detail::is_space_read<traits>(c)) c = reader_.next();
   std::size_t length = 0;
   while (!traits::eq_int_type(c, traits::eof())) {
     const long code = static_cast<long>(traits::to_char_type(c));
-    if (detail::is_text_space(code)) break;
+    if (detail::is_text_space(code) || traits::to_char_type(c) == token_end_) break;
     // Numbers are ASCII; anything else, or a run longer than any number, is not one.
     if (code <= 0 || code > 127 || length == capacity) detail::input_error();
     text[length++] = static_cast<char>(code);
-    c = next_char();
+    c = reader_.next();
   }
   if (length == 0) detail::input_error();
-  consumed_ += length;
+  reader_.count(length);
   return length;
 }
 
 template <class IStream>
 void basic_text_iprimitive<IStream>::read_characters(char_type* s, std::size_t count) {
-  if (is.rdbuf() == nullptr) detail::input_error();
-  const std::size_t taken = take_chars(s, count);
-  consumed_ += taken;
+  if (!reader_.attached()) detail::input_error();
+  const std::size_t taken = reader_.take(s, count);
+  reader_.count(taken);
   if (taken != count) detail::input_error();
 }
 
 template <class IStream>
 void basic_text_iprimitive<IStream>::skip_separator() {
-  take_char();
-}
-
-template <class IStream>
-std::size_t basic_text_iprimitive<IStream>::available(std::size_t wanted, bool read_ahead) {
-  auto* buffer = is.rdbuf();
-  if (buffer == nullptr) return 0;
-  std::size_t known = ahead_.size() - ahead_next_;
-  const std::streamsize buffered = buffer->in_avail();
-  if (buffered > 0) known += static_cast<std::size_t>(buffered);
-  if (known >= wanted) return wanted;
-  // A seekable stream knows where it ends.
-  using pos_type = typename IStream::pos_type;
-  const pos_type here = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-  if (here != pos_type(-1)) {
-    const pos_type end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-    buffer->pubseekpos(here, std::ios_base::in);
-    if (end != pos_type(-1) && end > here) {
-      known = std::max(known, ahead_.size() - ahead_next_ + static_cast<std::size_t>(end - here));
-    }
-    return std::min(known, wanted);
-  }
-  if (!read_ahead) return known;
-  ahead_.erase(0, ahead_next_);
-  ahead_next_ = 0;
-  constexpr std::size_t chunk = std::size_t(1) << 16;
-  while (ahead_.size() < wanted) {
-    const std::size_t old_size = ahead_.size();
-    ahead_.resize(old_size + std::min(chunk, wanted - old_size));
-    const std::streamsize got =
-        buffer->sgetn(&ahead_[old_size], static_cast<std::streamsize>(ahead_.size() - old_size));
-    ahead_.resize(old_size + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-    if (ahead_.size() < old_size + std::min(chunk, wanted - old_size)) break;
-  }
-  return std::min(ahead_.size(), wanted);
+  reader_.take();
 }
 
 template <class IStream>
@@ -218,10 +133,10 @@ template <class IStream>
 void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t count) {
   if (count == 0) return;
   using traits = typename IStream::traits_type;
-  if (is.fail() || is.rdbuf() == nullptr) detail::input_error();
+  if (is.fail() || !reader_.attached()) detail::input_error();
   auto next_value = [this]() -> unsigned int {
-    auto c = take_char();
-    while (detail::is_space_read<traits>(c)) c = take_char();
+    auto c = reader_.take();
+    while (detail::is_space_read<traits>(c)) c = reader_.take();
     if (traits::eq_int_type(c, traits::eof())) detail::input_error();
     const long code = static_cast<long>(traits::to_char_type(c));
     const int value = code < 0 || code > 127 ? -1 : detail::base64_value(static_cast<int>(code));
@@ -240,9 +155,9 @@ void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t coun
     out[i] = static_cast<unsigned char>(bits >> held);
     bits &= (1u << held) - 1;
   }
-  consumed_ += count;
+  reader_.count(count);
   // The rest of the last group and the padding, up to the next whitespace.
-  for (auto c = take_char(); !traits::eq_int_type(c, traits::eof()); c = take_char()) {
+  for (auto c = reader_.take(); !traits::eq_int_type(c, traits::eof()); c = reader_.take()) {
     if (detail::is_text_space(static_cast<long>(traits::to_char_type(c)))) break;
   }
 }

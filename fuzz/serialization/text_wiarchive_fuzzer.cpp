@@ -1,0 +1,31 @@
+// Loads the representative document from arbitrary bytes as a wide text archive, each byte
+// one wide character (so that the seeds are the narrow archives). Any input must end in a
+// loaded document or in archive_exception / dataflow_exception: never a crash, a leak, a hang
+// or an allocation the input does not justify.
+//
+// The archive header comes first: the document's export macros serve the archives declared
+// before them.
+#include <quarn/archive/text_wiarchive.hpp>
+
+#include "document.hpp"
+
+#include <quarn/archive/archive_exception.hpp>
+#include <quarn/archive/iterators/dataflow_exception.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::wistringstream in(std::wstring(data, data + size));
+  try {
+    quarn::archive::text_wiarchive ia(in, quarn::archive::omit_codecvt);
+    fuzz_document::document d;
+    ia >> d;
+  } catch (const quarn::archive::archive_exception&) {
+  } catch (const quarn::archive::iterators::dataflow_exception&) {
+  }
+  fuzz_document::break_cycles();
+  return 0;
+}

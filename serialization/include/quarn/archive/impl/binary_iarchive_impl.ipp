@@ -1,0 +1,32 @@
+// Definitions of binary_iarchive_impl, for the libraries that instantiate it.
+#ifndef QUARN_ARCHIVE_IMPL_BINARY_IARCHIVE_IMPL_IPP
+#define QUARN_ARCHIVE_IMPL_BINARY_IARCHIVE_IMPL_IPP
+
+#include <quarn/archive/binary_iarchive.hpp>
+#include <quarn/archive/detail/buffer_of.hpp>
+
+namespace quarn {
+namespace archive {
+
+template <class Archive, class Elem, class Tr>
+binary_iarchive_impl<Archive, Elem, Tr>::binary_iarchive_impl(std::basic_streambuf<Elem, Tr>& sb,
+                                                               unsigned int flags)
+    : basic_binary_iprimitive<Archive, Elem, Tr>(sb, (flags & omit_codecvt) != 0),
+      basic_binary_iarchive<Archive>(flags) {}
+
+template <class Archive, class Elem, class Tr>
+binary_iarchive_impl<Archive, Elem, Tr>::binary_iarchive_impl(std::basic_istream<Elem, Tr>& is,
+                                                               unsigned int flags)
+    : binary_iarchive_impl(detail::buffer_of(is, archive_exception::ex_input_stream_error), flags) {}
+
+template <class Archive, class Elem, class Tr>
+void binary_iarchive_impl<Archive, Elem, Tr>::init(unsigned int flags) {
+  if ((flags & omit_header) != 0) return;
+  basic_binary_iarchive<Archive>::init();
+  basic_binary_iprimitive<Archive, Elem, Tr>::init();
+}
+
+}  // namespace archive
+}  // namespace quarn
+
+#endif
