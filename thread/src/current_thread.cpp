@@ -19,6 +19,10 @@ namespace {
 
 once_flag key_flag;
 pthread_key_t current_thread_key;
+// The key's value in this thread, kept alongside it: every wait and every thread-specific
+// access looks the record up, and a thread-local read costs far less than
+// pthread_getspecific. The key stays for its destructor, which ends foreign threads' records.
+thread_local thread_data_base* current_record = nullptr;
 
 bool is_main_thread() noexcept { return syscall(SYS_gettid) == getpid(); }
 
@@ -57,12 +61,10 @@ bool current_thread_key_ready() noexcept {
 
 void set_current_thread_data(thread_data_base* record) noexcept {
   pthread_setspecific(current_thread_key, record);
+  current_record = record;
 }
 
-thread_data_base* get_current_thread_data() {
-  if (!current_thread_key_ready()) return nullptr;
-  return static_cast<thread_data_base*>(pthread_getspecific(current_thread_key));
-}
+thread_data_base* get_current_thread_data() { return current_record; }
 
 thread_data_base& current_or_new_thread_data() {
   if (thread_data_base* record = get_current_thread_data()) return *record;
@@ -75,6 +77,7 @@ thread_data_base& current_or_new_thread_data() {
   if (result != 0) {
     throw_wrapped(thread_resource_error(result, "quarn: thread record failed in pthread_setspecific"));
   }
+  current_record = record.get();
   record->keep_alive = record;
   if (is_main_thread()) {
     static const bool registered = std::atexit(&end_main_thread_record) == 0;
