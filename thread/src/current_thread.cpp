@@ -22,6 +22,8 @@ pthread_key_t current_thread_key;
 // The key's value in this thread, kept alongside it: every wait and every thread-specific
 // access looks the record up, and a thread-local read costs far less than
 // pthread_getspecific. The key stays for its destructor, which ends foreign threads' records.
+// Code in this file reads the variable directly rather than through the exported accessor,
+// whose calls go through the procedure linkage table.
 thread_local thread_data_base* current_record = nullptr;
 
 bool is_main_thread() noexcept { return syscall(SYS_gettid) == getpid(); }
@@ -67,7 +69,7 @@ void set_current_thread_data(thread_data_base* record) noexcept {
 thread_data_base* get_current_thread_data() { return current_record; }
 
 thread_data_base& current_or_new_thread_data() {
-  if (thread_data_base* record = get_current_thread_data()) return *record;
+  if (thread_data_base* record = current_record) return *record;
   if (!current_thread_key_ready()) {
     throw_wrapped(thread_resource_error(EAGAIN, "quarn: no thread-specific key left"));
   }
@@ -165,7 +167,7 @@ void add_thread_exit_function(thread_exit_function_base* func) {
 }
 
 void* get_tss_data(const void* key) {
-  thread_data_base* record = get_current_thread_data();
+  thread_data_base* record = current_record;
   if (record == nullptr) return nullptr;
   const auto it = record->tss_map.find(key);
   return it == record->tss_map.end() ? nullptr : it->second.value;
@@ -173,7 +175,7 @@ void* get_tss_data(const void* key) {
 
 void set_tss_data(const void* key, tss_entry::caller_function caller,
                   tss_entry::cleanup_function cleanup, void* value, bool cleanup_existing) {
-  thread_data_base* record = get_current_thread_data();
+  thread_data_base* record = current_record;
   if (record != nullptr) {
     const auto it = record->tss_map.find(key);
     if (it != record->tss_map.end()) {
