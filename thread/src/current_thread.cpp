@@ -20,10 +20,10 @@ namespace {
 once_flag key_flag;
 pthread_key_t current_thread_key;
 // The key's value in this thread, kept alongside it: every wait and every thread-specific
-// access looks the record up, and a thread-local read costs far less than
-// pthread_getspecific. The key stays for its destructor, which ends foreign threads' records.
-// Code in this file reads the variable directly rather than through the exported accessor,
-// whose calls go through the procedure linkage table.
+// access looks the record up, and a thread-local read is cheaper than the once-flag check
+// and pthread_getspecific. The key stays for its destructor, which ends the records of
+// threads the library did not start. Code in this file reads the variable directly rather
+// than through the exported accessor, whose calls go through the procedure linkage table.
 thread_local thread_data_base* current_record = nullptr;
 
 bool is_main_thread() noexcept { return syscall(SYS_gettid) == getpid(); }
