@@ -19,6 +19,12 @@ namespace {
 
 once_flag key_flag;
 pthread_key_t current_thread_key;
+// The key's value in this thread, kept alongside it: every wait and every thread-specific
+// access looks the record up, and a thread-local read is cheaper than the once-flag check
+// and pthread_getspecific. The key stays for its destructor, which ends the records of
+// threads the library did not start. Code in this file reads the variable directly rather
+// than through the exported accessor, whose calls go through the procedure linkage table.
+thread_local thread_data_base* current_record = nullptr;
 
 bool is_main_thread() noexcept { return syscall(SYS_gettid) == getpid(); }
 
@@ -57,15 +63,13 @@ bool current_thread_key_ready() noexcept {
 
 void set_current_thread_data(thread_data_base* record) noexcept {
   pthread_setspecific(current_thread_key, record);
+  current_record = record;
 }
 
-thread_data_base* get_current_thread_data() {
-  if (!current_thread_key_ready()) return nullptr;
-  return static_cast<thread_data_base*>(pthread_getspecific(current_thread_key));
-}
+thread_data_base* get_current_thread_data() { return current_record; }
 
 thread_data_base& current_or_new_thread_data() {
-  if (thread_data_base* record = get_current_thread_data()) return *record;
+  if (thread_data_base* record = current_record) return *record;
   if (!current_thread_key_ready()) {
     throw_wrapped(thread_resource_error(EAGAIN, "quarn: no thread-specific key left"));
   }
@@ -75,6 +79,7 @@ thread_data_base& current_or_new_thread_data() {
   if (result != 0) {
     throw_wrapped(thread_resource_error(result, "quarn: thread record failed in pthread_setspecific"));
   }
+  current_record = record.get();
   record->keep_alive = record;
   if (is_main_thread()) {
     static const bool registered = std::atexit(&end_main_thread_record) == 0;
@@ -162,7 +167,7 @@ void add_thread_exit_function(thread_exit_function_base* func) {
 }
 
 void* get_tss_data(const void* key) {
-  thread_data_base* record = get_current_thread_data();
+  thread_data_base* record = current_record;
   if (record == nullptr) return nullptr;
   const auto it = record->tss_map.find(key);
   return it == record->tss_map.end() ? nullptr : it->second.value;
@@ -170,7 +175,7 @@ void* get_tss_data(const void* key) {
 
 void set_tss_data(const void* key, tss_entry::caller_function caller,
                   tss_entry::cleanup_function cleanup, void* value, bool cleanup_existing) {
-  thread_data_base* record = get_current_thread_data();
+  thread_data_base* record = current_record;
   if (record != nullptr) {
     const auto it = record->tss_map.find(key);
     if (it != record->tss_map.end()) {

@@ -68,16 +68,19 @@ class condition_core {
     }
   }
 
+  // Taking and releasing the internal mutex waits until every thread that has released its
+  // lock to wait is asleep in the condition; signalling only afterwards lets the woken thread
+  // take the internal mutex at once instead of blocking on the notifier's hold of it.
   void notify_one() noexcept {
     lock_retrying(&internal_mutex_);
-    pthread_cond_signal(&cond_);
     unlock_retrying(&internal_mutex_);
+    pthread_cond_signal(&cond_);
   }
 
   void notify_all() noexcept {
     lock_retrying(&internal_mutex_);
-    pthread_cond_broadcast(&cond_);
     unlock_retrying(&internal_mutex_);
+    pthread_cond_broadcast(&cond_);
   }
 
   pthread_cond_t* native_handle() noexcept { return &cond_; }
