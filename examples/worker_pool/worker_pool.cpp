@@ -1,8 +1,10 @@
 // An interruptible worker pool: workers take jobs from a queue guarded by a mutex and a
-// condition variable, keep per-worker scratch space in a thread_specific_ptr, and are
-// interrupted and joined by the main thread on Ctrl-C or when the time given runs out.
+// condition variable, keep per-worker scratch space in a thread_specific_ptr and count the jobs
+// they finish in an atomic that the main thread waits on to keep the queue short. The main
+// thread interrupts and joins them on Ctrl-C or when the time given runs out.
 //
 //   worker_pool [workers] [seconds]      (defaults: 4 workers, 1 second)
+#include <quarn/atomic/atomic.hpp>
 #include <quarn/thread/condition_variable.hpp>
 #include <quarn/thread/thread.hpp>
 #include <quarn/thread/thread_group.hpp>
@@ -26,6 +28,7 @@ struct JobQueue {
   quarn::mutex m;
   quarn::condition_variable ready;
   std::deque<unsigned> jobs;
+  quarn::atomic<unsigned> finished{0};
 };
 
 // One job: sums the digits of n in the worker's scratch text.
@@ -55,6 +58,8 @@ void work(JobQueue& queue, quarn::thread_specific_ptr<std::string>& scratch, Rep
       }
       report.checksum += run_job(job, *scratch);
       ++report.jobs;
+      queue.finished.fetch_add(1);
+      queue.finished.notify_one();
     }
   } catch (const quarn::thread_interrupted&) {
     report.interrupted = true;
@@ -90,7 +95,13 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 64; ++i) queue.jobs.push_back(next++);
     }
     queue.ready.notify_all();
-    quarn::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Refill once the workers are within one batch of the end of the queue; the timed wait
+    // also lets Ctrl-C and the deadline be noticed while they are busy.
+    for (unsigned seen = queue.finished.load(); next - 1 - seen > 64;
+         seen = queue.finished.load()) {
+      if (stop_requested || std::chrono::steady_clock::now() >= deadline) break;
+      queue.finished.wait_for(seen, std::chrono::milliseconds(10));
+    }
   }
 
   pool.interrupt_all();
