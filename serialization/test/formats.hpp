@@ -7,6 +7,12 @@
 
 #include <quarn/archive/binary_iarchive.hpp>
 #include <quarn/archive/binary_oarchive.hpp>
+#include <quarn/archive/polymorphic_binary_iarchive.hpp>
+#include <quarn/archive/polymorphic_binary_oarchive.hpp>
+#include <quarn/archive/polymorphic_text_iarchive.hpp>
+#include <quarn/archive/polymorphic_text_oarchive.hpp>
+#include <quarn/archive/polymorphic_xml_iarchive.hpp>
+#include <quarn/archive/polymorphic_xml_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
 #include <quarn/archive/text_wiarchive.hpp>
@@ -61,7 +67,31 @@ struct wxml_format {
   using istream = std::wistringstream;
 };
 
-using all_formats = ::testing::Types<text_format, binary_format, xml_format, wtext_format, wxml_format>;
+// The same formats through the virtual interface, with which application code is compiled
+// once for all of them.
+struct polymorphic_text_format {
+  using oarchive = quarn::archive::polymorphic_text_oarchive;
+  using iarchive = quarn::archive::polymorphic_text_iarchive;
+  using ostream = std::ostringstream;
+  using istream = std::istringstream;
+};
+
+struct polymorphic_binary_format {
+  using oarchive = quarn::archive::polymorphic_binary_oarchive;
+  using iarchive = quarn::archive::polymorphic_binary_iarchive;
+  using ostream = std::ostringstream;
+  using istream = std::istringstream;
+};
+
+struct polymorphic_xml_format {
+  using oarchive = quarn::archive::polymorphic_xml_oarchive;
+  using iarchive = quarn::archive::polymorphic_xml_iarchive;
+  using ostream = std::ostringstream;
+  using istream = std::istringstream;
+};
+
+using all_formats = ::testing::Types<text_format, binary_format, xml_format, wtext_format, wxml_format,
+                                     polymorphic_text_format, polymorphic_binary_format, polymorphic_xml_format>;
 
 struct format_names {
   template <class Format>
@@ -70,6 +100,9 @@ struct format_names {
     if (std::is_same<Format, binary_format>::value) return "binary";
     if (std::is_same<Format, xml_format>::value) return "xml";
     if (std::is_same<Format, wtext_format>::value) return "wide_text";
+    if (std::is_same<Format, polymorphic_text_format>::value) return "polymorphic_text";
+    if (std::is_same<Format, polymorphic_binary_format>::value) return "polymorphic_binary";
+    if (std::is_same<Format, polymorphic_xml_format>::value) return "polymorphic_xml";
     return "wide_xml";
   }
 };

@@ -4,6 +4,8 @@
 
 #include <quarn/archive/binary_iarchive.hpp>
 #include <quarn/archive/binary_oarchive.hpp>
+#include <quarn/archive/polymorphic_iarchive.hpp>
+#include <quarn/archive/polymorphic_oarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
 #include <quarn/archive/text_wiarchive.hpp>

@@ -37,7 +37,7 @@ class iserializer : public basic_iserializer {
       throw archive_exception(archive_exception::ex_unsupported_class_version,
                               descriptor().debug_name());
     }
-    serialization::detail::serialize_adl(static_cast<Archive&>(ar), *static_cast<T*>(x),
+    serialization::detail::serialize_adl(archive_of<Archive>(ar), *static_cast<T*>(x),
                                          stored_version);
   }
   bool stores_class_info() const override {
@@ -82,7 +82,7 @@ class pointer_iserializer : public basic_pointer_iserializer {
   }
   void read_pointee(basic_iarchive& ar, void* x, unsigned int stored_version) const override {
     if constexpr (!std::is_abstract<T>::value) {
-      Archive& archive = static_cast<Archive&>(ar);
+      Archive& archive = archive_of<Archive>(ar);
       ar.next_object_pointer(x);
       try {
         using serialization::load_construct_data;

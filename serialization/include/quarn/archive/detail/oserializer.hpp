@@ -35,13 +35,25 @@ namespace detail {
 
 using serialization::descriptor_of;
 
+// The archive a serializer was instantiated for, from the engine it is called by. A format
+// archive is the engine; a polymorphic interface is a sibling base of the format archive
+// that implements it.
+template <class Archive, class Engine>
+Archive& archive_of(Engine& ar) {
+  if constexpr (std::is_base_of<Engine, Archive>::value) {
+    return static_cast<Archive&>(ar);
+  } else {
+    return dynamic_cast<Archive&>(ar);
+  }
+}
+
 template <class Archive, class T>
 class oserializer : public basic_oserializer {
  public:
   oserializer() : basic_oserializer(descriptor_of<T>()) {}
 
   void write_object_data(basic_oarchive& ar, const void* x) const override {
-    serialization::detail::serialize_adl(static_cast<Archive&>(ar),
+    serialization::detail::serialize_adl(archive_of<Archive>(ar),
                                          *static_cast<T*>(const_cast<void*>(x)),
                                          serialization::version<T>::value);
   }
@@ -70,7 +82,7 @@ class pointer_oserializer : public basic_pointer_oserializer {
     return serialization::singleton<oserializer<Archive, T>>::get_const_instance();
   }
   void write_pointee(basic_oarchive& ar, const void* x) const override {
-    Archive& archive = static_cast<Archive&>(ar);
+    Archive& archive = archive_of<Archive>(ar);
     const T* t = static_cast<const T*>(x);
     using serialization::save_construct_data;
     save_construct_data(archive, t, serialization::version_argument{serialization::version<T>::value});

@@ -1,0 +1,29 @@
+// The XML input archive behind the polymorphic interface.
+#include <quarn/archive/impl/basic_xml_iarchive.ipp>
+#include <quarn/archive/impl/xml_iarchive_impl.ipp>
+#include <quarn/archive/polymorphic_xml_iarchive.hpp>
+
+#include <exception>
+
+namespace quarn {
+namespace archive {
+
+template class basic_xml_iarchive<polymorphic_xml_iarchive>;
+template class xml_iarchive_impl<polymorphic_xml_iarchive>;
+
+polymorphic_xml_iarchive::polymorphic_xml_iarchive(std::istream& is, unsigned int flags)
+    : polymorphic_iarchive_route(is, flags) {
+  if ((flags & omit_header) == 0) init();
+}
+
+// As with xml_iarchive, the closing root tag is read only after a load without an error.
+polymorphic_xml_iarchive::~polymorphic_xml_iarchive() {
+  if ((get_flags() & omit_header) != 0 || std::uncaught_exceptions() != 0) return;
+  try {
+    gimpl->windup(reader());
+  } catch (...) {
+  }
+}
+
+}  // namespace archive
+}  // namespace quarn

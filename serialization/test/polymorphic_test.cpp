@@ -1,0 +1,82 @@
+// Application code compiled only for the polymorphic interfaces, used with a format chosen at
+// run time; and the polymorphic archives writing exactly what their formats write.
+#include "formats.hpp"
+#include "ledger.hpp"
+
+#include <quarn/serialization/string.hpp>
+#include <quarn/serialization/vector.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::archive::polymorphic_iarchive;
+using quarn::archive::polymorphic_oarchive;
+
+template <class Archive, class Stream>
+std::unique_ptr<Archive> make_archive(Stream& s) {
+  return std::make_unique<Archive>(s);
+}
+
+struct runtime_format {
+  const char* name;
+  std::function<std::unique_ptr<polymorphic_oarchive>(std::ostream&)> writer;
+  std::function<std::unique_ptr<polymorphic_iarchive>(std::istream&)> reader;
+};
+
+const runtime_format runtime_formats[] = {
+    {"text", make_archive<quarn::archive::polymorphic_text_oarchive, std::ostream>,
+     make_archive<quarn::archive::polymorphic_text_iarchive, std::istream>},
+    {"binary", make_archive<quarn::archive::polymorphic_binary_oarchive, std::ostream>,
+     make_archive<quarn::archive::polymorphic_binary_iarchive, std::istream>},
+    {"xml", make_archive<quarn::archive::polymorphic_xml_oarchive, std::ostream>,
+     make_archive<quarn::archive::polymorphic_xml_iarchive, std::istream>},
+};
+
+TEST(Polymorphic, SerializeCompiledOnceWorksWithEveryFormat) {
+  auto emblem = std::make_shared<shapes::ring>();
+  emblem->name = "seal";
+  emblem->radius = 2.5;
+  emblem->inner = 0.5;
+  ledgers::ledger saved{"Ada <&> \"Byron\"", {1.5, -2.25, 1e300}, emblem};
+  for (const auto& format : runtime_formats) {
+    SCOPED_TRACE(format.name);
+    std::ostringstream out;
+    *format.writer(out) << quarn::serialization::make_nvp("ledger", saved);
+
+    ledgers::ledger loaded;
+    std::istringstream in(out.str());
+    *format.reader(in) >> quarn::serialization::make_nvp("ledger", loaded);
+    EXPECT_EQ(loaded.owner, saved.owner);
+    EXPECT_EQ(loaded.amounts, saved.amounts);
+    const auto* ring = dynamic_cast<const shapes::ring*>(loaded.emblem.get());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->name, "seal");
+    EXPECT_EQ(ring->radius, 2.5);
+    EXPECT_EQ(ring->inner, 0.5);
+  }
+}
+
+template <class Format, class PolymorphicFormat>
+void expect_same_document() {
+  const std::string text = "a&b";
+  const std::vector<double> values{0.25, -1, 3e-310};
+  const std::vector<bool> flags{true, false, true};
+  const int number = -7;
+  EXPECT_EQ((quarn_test::save_as<PolymorphicFormat>(text, values, flags, number)),
+            (quarn_test::save_as<Format>(text, values, flags, number)));
+}
+
+TEST(Polymorphic, WritesWhatItsFormatWrites) {
+  expect_same_document<quarn_test::text_format, quarn_test::polymorphic_text_format>();
+  expect_same_document<quarn_test::binary_format, quarn_test::polymorphic_binary_format>();
+  expect_same_document<quarn_test::xml_format, quarn_test::polymorphic_xml_format>();
+}
+
+}  // namespace
