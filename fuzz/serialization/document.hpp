@@ -5,8 +5,10 @@
 #ifndef QUARN_FUZZ_SERIALIZATION_DOCUMENT_HPP
 #define QUARN_FUZZ_SERIALIZATION_DOCUMENT_HPP
 
+#include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/binary_iarchive.hpp>
 #include <quarn/archive/binary_oarchive.hpp>
+#include <quarn/archive/iterators/dataflow_exception.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
 #include <quarn/archive/xml_iarchive.hpp>
@@ -129,6 +131,21 @@ inline void break_cycles() {
     released.insert(released.end(), s->children.begin(), s->children.end());
     s->children.clear();
   }
+}
+
+// Loads one document from `in` through Archive (built from `in` and `options`): the load must
+// end in the document or in archive_exception / dataflow_exception. Afterwards frees what a
+// failed load left behind.
+template <class Archive, class Stream, class... Options>
+void load_accepting_archive_errors(Stream& in, Options... options) {
+  try {
+    Archive ia(in, options...);
+    document d;
+    ia >> QUARN_SERIALIZATION_NVP(d);
+  } catch (const quarn::archive::archive_exception&) {
+  } catch (const quarn::archive::iterators::dataflow_exception&) {
+  }
+  break_cycles();
 }
 
 // A small document using every part of the graph.

@@ -9,9 +9,6 @@
 
 #include "document.hpp"
 
-#include <quarn/archive/archive_exception.hpp>
-#include <quarn/archive/iterators/dataflow_exception.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -19,13 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::wistringstream in(std::wstring(data, data + size));
-  try {
-    quarn::archive::text_wiarchive ia(in, quarn::archive::omit_codecvt);
-    fuzz_document::document d;
-    ia >> d;
-  } catch (const quarn::archive::archive_exception&) {
-  } catch (const quarn::archive::iterators::dataflow_exception&) {
-  }
-  fuzz_document::break_cycles();
+  fuzz_document::load_accepting_archive_errors<quarn::archive::text_wiarchive>(
+      in, quarn::archive::omit_codecvt);
   return 0;
 }

@@ -4,9 +4,6 @@
 // justify.
 #include "document.hpp"
 
-#include <quarn/archive/archive_exception.hpp>
-#include <quarn/archive/iterators/dataflow_exception.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -14,13 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  try {
-    quarn::archive::xml_iarchive ia(in);
-    fuzz_document::document d;
-    ia >> QUARN_SERIALIZATION_NVP(d);
-  } catch (const quarn::archive::archive_exception&) {
-  } catch (const quarn::archive::iterators::dataflow_exception&) {
-  }
-  fuzz_document::break_cycles();
+  fuzz_document::load_accepting_archive_errors<quarn::archive::xml_iarchive>(in);
   return 0;
 }
