@@ -41,6 +41,21 @@ int compare(const epoch_point& a, const epoch_point& b) {
   return 0;
 }
 
+// Moves or rolls by `value`, or by -`value` when `backward`.
+void shift(abstract_calendar& engine, const date_time_period& p,
+           abstract_calendar::update_type kind, bool backward) {
+  const period::period_mark mark = p.type.mark();
+  if (!backward) {
+    engine.shift_field(mark, kind, p.value);
+  } else if (p.value == std::numeric_limits<int>::min()) {
+    // -INT_MIN does not fit an int: the step goes in two.
+    engine.shift_field(mark, kind, std::numeric_limits<int>::max());
+    engine.shift_field(mark, kind, 1);
+  } else {
+    engine.shift_field(mark, kind, -p.value);
+  }
+}
+
 }  // namespace
 
 date_time_error::date_time_error(const std::string& message) : std::runtime_error(message) {}
@@ -76,40 +91,37 @@ date_time& date_time::operator=(const date_time& other) {
   return *this;
 }
 
+// Fields set on a copy: a failure leaves no edit pending in this one.
 date_time& date_time::operator=(const date_time_period_set& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) impl_->put_field(s[i].type.mark(), s[i].value);
-  impl_->renormalize();
+  std::unique_ptr<abstract_calendar> result(impl_->clone_calendar());
+  for (std::size_t i = 0; i < s.size(); ++i) result->put_field(s[i].type.mark(), s[i].value);
+  result->renormalize();
+  impl_ = std::move(result);
   return *this;
 }
 
 date_time::~date_time() = default;
 
 void date_time::set(period::period_type f, int value) {
-  impl_->put_field(f.mark(), value);
-  impl_->renormalize();
+  *this = date_time_period_set(date_time_period(f, value));
 }
 
 int date_time::get(period::period_type f) const {
   return impl_->field_value(f.mark(), abstract_calendar::current);
 }
 
-// Works on a copy, so that a period that fails leaves the time point as it was.
-void date_time::apply(const date_time_period_set& s, abstract_calendar::update_type kind,
-                      int sign) {
+// Both work on a copy, so that a period that fails leaves the time point as it was.
+void date_time::apply(const date_time_period& p, abstract_calendar::update_type kind,
+                      bool backward) {
   std::unique_ptr<abstract_calendar> result(impl_->clone_calendar());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const period::period_mark mark = s[i].type.mark();
-    const int value = s[i].value;
-    if (sign > 0) {
-      result->shift_field(mark, kind, value);
-    } else if (value == std::numeric_limits<int>::min()) {
-      // -INT_MIN does not fit an int: the step goes in two.
-      result->shift_field(mark, kind, std::numeric_limits<int>::max());
-      result->shift_field(mark, kind, 1);
-    } else {
-      result->shift_field(mark, kind, -value);
-    }
-  }
+  shift(*result, p, kind, backward);
+  impl_ = std::move(result);
+}
+
+void date_time::apply(const date_time_period_set& s, abstract_calendar::update_type kind,
+                      bool backward) {
+  std::unique_ptr<abstract_calendar> result(impl_->clone_calendar());
+  for (std::size_t i = 0; i < s.size(); ++i) shift(*result, s[i], kind, backward);
   impl_ = std::move(result);
 }
 
@@ -119,19 +131,19 @@ date_time date_time::operator<<(const date_time_period& p) const { return date_t
 date_time date_time::operator>>(const date_time_period& p) const { return date_time(*this) >>= p; }
 
 date_time& date_time::operator+=(const date_time_period& p) {
-  apply(date_time_period_set(p), abstract_calendar::move, 1);
+  apply(p, abstract_calendar::move, false);
   return *this;
 }
 date_time& date_time::operator-=(const date_time_period& p) {
-  apply(date_time_period_set(p), abstract_calendar::move, -1);
+  apply(p, abstract_calendar::move, true);
   return *this;
 }
 date_time& date_time::operator<<=(const date_time_period& p) {
-  apply(date_time_period_set(p), abstract_calendar::roll, 1);
+  apply(p, abstract_calendar::roll, false);
   return *this;
 }
 date_time& date_time::operator>>=(const date_time_period& p) {
-  apply(date_time_period_set(p), abstract_calendar::roll, -1);
+  apply(p, abstract_calendar::roll, true);
   return *this;
 }
 
@@ -145,19 +157,19 @@ date_time date_time::operator>>(const date_time_period_set& s) const {
 }
 
 date_time& date_time::operator+=(const date_time_period_set& s) {
-  apply(s, abstract_calendar::move, 1);
+  apply(s, abstract_calendar::move, false);
   return *this;
 }
 date_time& date_time::operator-=(const date_time_period_set& s) {
-  apply(s, abstract_calendar::move, -1);
+  apply(s, abstract_calendar::move, true);
   return *this;
 }
 date_time& date_time::operator<<=(const date_time_period_set& s) {
-  apply(s, abstract_calendar::roll, 1);
+  apply(s, abstract_calendar::roll, false);
   return *this;
 }
 date_time& date_time::operator>>=(const date_time_period_set& s) {
-  apply(s, abstract_calendar::roll, -1);
+  apply(s, abstract_calendar::roll, true);
   return *this;
 }
 

@@ -77,6 +77,11 @@ bool fits_int(std::int64_t v) {
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
+// Years are read as tm_year + 1900 in an int.
+bool year_fits(const std::tm& date) {
+  return date.tm_year <= std::numeric_limits<int>::max() - 1900;
+}
+
 bool fits_time_t(std::int64_t v) {
   return v >= std::numeric_limits<std::time_t>::min() && v <= std::numeric_limits<std::time_t>::max();
 }
@@ -201,7 +206,7 @@ void gregorian_calendar::renormalize() {
     copy.tm_isdst = -1;
     copy.tm_wday = -1;
     const std::time_t t = std::mktime(&copy);
-    if (t == -1 && copy.tm_wday == -1) {
+    if ((t == -1 && copy.tm_wday == -1) || !year_fits(copy)) {
       discard_edits();
       throw date_time_error(invalid_local_time);
     }
@@ -222,7 +227,7 @@ void gregorian_calendar::renormalize() {
     overflow = overflow || __builtin_add_overflow(wall, pending_.second, &wall);
     std::time_t t = 0;
     if (!overflow && fits_time_t(wall)) t = static_cast<std::time_t>(wall);
-    if (overflow || !fits_time_t(wall) || gmtime_r(&t, &copy) == nullptr) {
+    if (overflow || !fits_time_t(wall) || gmtime_r(&t, &copy) == nullptr || !year_fits(copy)) {
       discard_edits();
       throw date_time_error(invalid_utc_time);
     }
@@ -326,7 +331,7 @@ void gregorian_calendar::put_time(const epoch_point& point) {
   if (__builtin_add_overflow(point.seconds, std::int64_t{offset_}, &wall) || !fits_time_t(wall))
     throw date_time_error(invalid_time_point);
   const std::time_t t = static_cast<std::time_t>(wall);
-  if ((is_local_ ? localtime_r(&t, &date) : gmtime_r(&t, &date)) == nullptr)
+  if ((is_local_ ? localtime_r(&t, &date) : gmtime_r(&t, &date)) == nullptr || !year_fits(date))
     throw date_time_error(invalid_time_point);
   set_date(date, point.seconds);
 }

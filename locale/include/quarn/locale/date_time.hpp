@@ -130,7 +130,8 @@ class QUARN_LOCALE_DECL date_time {
   bool is_in_daylight_saving_time() const;
 
  private:
-  void apply(const date_time_period_set& s, abstract_calendar::update_type kind, int sign);
+  void apply(const date_time_period& p, abstract_calendar::update_type kind, bool backward);
+  void apply(const date_time_period_set& s, abstract_calendar::update_type kind, bool backward);
   std::unique_ptr<abstract_calendar> impl_;
 };
 

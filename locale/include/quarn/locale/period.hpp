@@ -121,14 +121,12 @@ inline date_time_period_set operator-(const date_time_period& a, const date_time
   return date_time_period_set(a) - date_time_period_set(b);
 }
 
-constexpr date_time_period operator*(period::period_type type, int n) {
-  return date_time_period(type, n);
-}
-constexpr date_time_period operator*(int n, period::period_type type) {
-  return date_time_period(type, n);
-}
 
 namespace period {
+
+// period::day() * 3 is period::day(3).
+constexpr date_time_period operator*(period_type type, int n) { return date_time_period(type, n); }
+constexpr date_time_period operator*(int n, period_type type) { return date_time_period(type, n); }
 
 // period::X() names the field; period::X(n) is n units of it.
 constexpr period_type era() { return period_type(mark_era); }
