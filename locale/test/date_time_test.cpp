@@ -270,3 +270,52 @@ TEST_F(UtcDateTime, ActualBoundsFollowTheDate) {
     EXPECT_EQ(d.minimum(r.field), r.field == period::hour() ? 0 : 1);
   }
 }
+
+namespace {
+
+// An engine of another kind: a bare time point. Fields are not its business.
+class seconds_only final : public ql::abstract_calendar {
+ public:
+  seconds_only* clone_calendar() const override { return new seconds_only(*this); }
+  void put_field(period::period_mark, int) override {}
+  void renormalize() override {}
+  int field_value(period::period_mark, value_type) const override { return 0; }
+  void put_time(const ql::epoch_point& point) override { point_ = point; }
+  ql::epoch_point epoch_value() const override { return point_; }
+  double epoch_millis() const override { return static_cast<double>(point_.seconds) * 1000; }
+  void put_calendar_option(calendar_option_type, int) override {}
+  int calendar_option(calendar_option_type) const override { return 0; }
+  void shift_field(period::period_mark, update_type, int) override {}
+  int field_difference(const ql::abstract_calendar&, period::period_mark) const override {
+    return 0;
+  }
+  void put_zone(const std::string&) override {}
+  std::string zone_name() const override { return "seconds"; }
+  bool same_calendar(const ql::abstract_calendar* other) const override {
+    return dynamic_cast<const seconds_only*>(other) != nullptr;
+  }
+
+ private:
+  ql::epoch_point point_;
+};
+
+class seconds_only_facet final : public ql::calendar_facet {
+ public:
+  ql::abstract_calendar* new_calendar() const override { return new seconds_only(); }
+};
+
+}  // namespace
+
+TEST_F(UtcDateTime, DifferencesToAnotherKindOfEngineGoThroughItsTimePoint) {
+  const std::locale other_kind(std::locale::classic(), new seconds_only_facet());
+  const ql::calendar seconds_calendar(other_kind, "");
+  EXPECT_FALSE(seconds_calendar == cal);
+  EXPECT_FALSE(cal == seconds_calendar);
+  const ql::date_time start = at({2023, 0, 1, 0, 0, 0}, cal);
+  const ql::date_time end(static_cast<double>(utc_seconds({2023, 2, 1, 12, 0, 0})),
+                          seconds_calendar);
+  EXPECT_EQ(start.difference(end, period::month()), 2);
+  EXPECT_EQ(start.difference(end, period::day()), 59);
+  EXPECT_EQ(start.difference(end, period::hour()), 59 * 24 + 12);
+  EXPECT_TRUE(start < end);
+}
