@@ -1,6 +1,7 @@
 // The local engine in a real zone with daylight-saving time, against the C library's own
 // conversions in the same zone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <quarn/locale/date_time.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "calendar_support.hpp"
 #include "test_support.hpp"
@@ -77,8 +77,8 @@ TEST_F(BerlinTime, ADayAcrossTheSwitchKeepsTheWallClock) {
     bool dst_after;
   };
   const row rows[] = {
-      {{2024, 2, 30, 11, 0, 0}, 23, true},  // spring: 30 March 12:00 CET
-      {{2024, 9, 26, 10, 0, 0}, 25, false}, // autumn: 26 October 12:00 CEST
+      {{2024, 2, 30, 11, 0, 0}, 23, true},   // spring: 30 March 12:00 CET
+      {{2024, 9, 26, 10, 0, 0}, 25, false},  // autumn: 26 October 12:00 CEST
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.from_utc);

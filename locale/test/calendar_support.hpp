@@ -15,9 +15,7 @@ namespace calendar_test {
 
 // A generated locale for a territory: "US" gives en_US.UTF-8's calendar. The platform need not
 // have the locale; the calendar comes from the name.
-inline std::locale locale_of(const std::string& name) {
-  return quarn::locale::generator()(name);
-}
+inline std::locale locale_of(const std::string& name) { return quarn::locale::generator()(name); }
 
 struct civil {
   std::int64_t year;
@@ -51,8 +49,8 @@ inline std::int64_t utc_seconds(const civil& c) {
 
 inline civil fields_of(const quarn::locale::date_time& t) {
   using namespace quarn::locale;
-  return civil{t.get(period::year()),   t.get(period::month()),  t.get(period::day()),
-               t.get(period::hour()),   t.get(period::minute()), t.get(period::second())};
+  return civil{t.get(period::year()), t.get(period::month()),  t.get(period::day()),
+               t.get(period::hour()), t.get(period::minute()), t.get(period::second())};
 }
 
 // A date_time in `cal` (a UTC calendar) at a date converted by the C library.

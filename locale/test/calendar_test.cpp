@@ -28,9 +28,10 @@ TEST(CalendarFacet, FirstDayOfWeekFollowsTheTerritory) {
     const char* name;
     int first_day;
   };
-  const row rows[] = {{"en_US.UTF-8", 1}, {"ar_SA.UTF-8", 7}, {"dv_MV.UTF-8", 6},
-                      {"de_DE.UTF-8", 2}, {"ja_JP.EUC-JP", 1}, {"ar_YE.UTF-8", 7},
-                      {"fr_FR.UTF-8", 2}, {"C", 2},            {"en_us.UTF-8", 1}};
+  const row rows[] = {
+      {"en_US.UTF-8", 1},  {"ar_SA.UTF-8", 7}, {"dv_MV.UTF-8", 6}, {"de_DE.UTF-8", 2},
+      {"ja_JP.EUC-JP", 1}, {"ar_YE.UTF-8", 7}, {"fr_FR.UTF-8", 2}, {"C", 2},
+      {"en_us.UTF-8", 1}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     ql::calendar cal(locale_of(r.name), "GMT");
@@ -99,11 +100,16 @@ TEST(Calendar, BoundsOverAllDates) {
     int minimum, greatest_minimum, least_maximum, maximum;
   };
   const row rows[] = {
-      {period::era(), 1, 1, 1, 1},         {period::year(), 1, 1, 5883516, 5883516},
-      {period::month(), 0, 0, 11, 11},     {period::day(), 1, 1, 28, 31},
-      {period::day_of_year(), 1, 1, 365, 366}, {period::week_of_year(), 1, 1, 52, 53},
-      {period::week_of_month(), 1, 1, 4, 5},   {period::hour_12(), 0, 0, 11, 11},
-      {period::day_of_week_in_month(), 1, 1, 4, 5}, {period::first_day_of_week(), 1, 1, 1, 1},
+      {period::era(), 1, 1, 1, 1},
+      {period::year(), 1, 1, 5883516, 5883516},
+      {period::month(), 0, 0, 11, 11},
+      {period::day(), 1, 1, 28, 31},
+      {period::day_of_year(), 1, 1, 365, 366},
+      {period::week_of_year(), 1, 1, 52, 53},
+      {period::week_of_month(), 1, 1, 4, 5},
+      {period::hour_12(), 0, 0, 11, 11},
+      {period::day_of_week_in_month(), 1, 1, 4, 5},
+      {period::first_day_of_week(), 1, 1, 1, 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.field.mark());
@@ -184,10 +190,10 @@ TEST(CalendarZones, OffsetsComeFromTheZoneName) {
     civil expected;
   };
   const row rows[] = {
-      {"GMT", {1970, 0, 1, 0, 0, 0}},        {"GMT+2", {1970, 0, 1, 2, 0, 0}},
+      {"GMT", {1970, 0, 1, 0, 0, 0}},          {"GMT+2", {1970, 0, 1, 2, 0, 0}},
       {"UTC-5:30", {1969, 11, 31, 18, 30, 0}}, {"GMT+0530", {1970, 0, 1, 5, 30, 0}},
       {"GMT+99999999", {1970, 0, 1, 0, 0, 0}}, {"EST", {1970, 0, 1, 0, 0, 0}},
-      {"utc+24", {1970, 0, 2, 0, 0, 0}},     {"GMT+25", {1970, 0, 1, 0, 0, 0}},
+      {"utc+24", {1970, 0, 2, 0, 0, 0}},       {"GMT+25", {1970, 0, 1, 0, 0, 0}},
   };
   const std::locale loc = locale_of("en_US.UTF-8");
   for (const row& r : rows) {
@@ -221,15 +227,24 @@ TEST_F(UtcCalendar, FailuresCarryTheirTexts) {
     const char* text;
   };
   const auto bad_mark = static_cast<period::period_mark>(18);
+  const auto negative_mark = static_cast<period::period_mark>(-1);
   const row rows[] = {
       {"get mark 0", [](ql::date_time& d) { d.get(period::period_type()); }, "invalid_argument",
        "Invalid period_mark"},
       {"get mark 18", [&](ql::date_time& d) { d.get(bad_mark); }, "invalid_argument",
        "Invalid period_mark"},
+      {"get mark -1", [&](ql::date_time& d) { d.get(negative_mark); }, "invalid_argument",
+       "Invalid period_mark"},
+      {"set mark -1 then get",
+       [&](ql::date_time& d) {
+         d.set(negative_mark, 3);
+         d.get(negative_mark);
+       },
+       "invalid_argument", "Invalid period_mark"},
       {"maximum mark 0", [](ql::date_time& d) { d.maximum(period::period_type()); },
        "invalid_argument", "Invalid period_mark"},
-      {"roll mark 0", [](ql::date_time& d) { d <<= ql::date_time_period(period::period_type()); }, "invalid_argument",
-       "Invalid period_mark"},
+      {"roll mark 0", [](ql::date_time& d) { d <<= ql::date_time_period(period::period_type()); },
+       "invalid_argument", "Invalid period_mark"},
       {"difference mark 18", [&](ql::date_time& d) { d.difference(d, bad_mark); },
        "invalid_argument", "Invalid period_mark"},
       {"set first day", [](ql::date_time& d) { d.set(period::first_day_of_week(), 2); },
@@ -260,12 +275,9 @@ TEST_F(UtcCalendar, FailuresCarryTheirTexts) {
       {"set year", [](ql::date_time& d) { d.set(period::year(), std::numeric_limits<int>::min()); },
        "date_time_error", "quarn::locale::gregorian_calendar invalid time"},
       {"seconds apart",
-       [](ql::date_time& d) {
-         d.difference(d + period::year(100), period::second());
-       },
+       [](ql::date_time& d) { d.difference(d + period::year(100), period::second()); },
        "date_time_error", "quarn::locale::gregorian_calendar: difference out of range"},
-      {"period index",
-       [](ql::date_time&) { (period::day(1) + period::hour(2))[2]; },
+      {"period index", [](ql::date_time&) { (period::day(1) + period::hour(2))[2]; },
        "out_of_range", "Invalid index to date_time_period"},
   };
   for (const row& r : rows) {
@@ -337,5 +349,6 @@ TEST(CalendarOptions, AreReadOnly) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Invalid abstract_calendar::value_type");
   }
-  EXPECT_EQ(engine->field_value(period::mark_era, static_cast<ql::abstract_calendar::value_type>(9)), 1);
+  EXPECT_EQ(
+      engine->field_value(period::mark_era, static_cast<ql::abstract_calendar::value_type>(9)), 1);
 }

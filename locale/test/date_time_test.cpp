@@ -23,9 +23,8 @@ TEST(PeriodSet, KeepsFourInPlaceThenGrows) {
   s = s + period::day(29) + period::hour(1) + period::minute(2) + period::second(3);
   ASSERT_EQ(s.size(), 6u);
   const int values[] = {2023, 1, 29, 1, 2, 3};
-  const period::period_mark marks[] = {period::mark_year,  period::mark_month,
-                                       period::mark_day,   period::mark_hour,
-                                       period::mark_minute, period::mark_second};
+  const period::period_mark marks[] = {period::mark_year, period::mark_month,  period::mark_day,
+                                       period::mark_hour, period::mark_minute, period::mark_second};
   for (std::size_t i = 0; i < s.size(); ++i) {
     EXPECT_EQ(s[i].type, marks[i]);
     EXPECT_EQ(s[i].value, values[i]);
@@ -70,12 +69,18 @@ TEST_F(UtcDateTime, MovesAndRolls) {
       {{2023, 5, 15, 10, 0, 0}, roll_up, period::am_pm(1), {2023, 5, 15, 22, 0, 0}},
       {{2023, 5, 15, 10, 0, 0}, minus, period::year(2024), {-1, 5, 15, 10, 0, 0}},
       {{2023, 5, 15, 10, 0, 0}, plus, period::day(1000000), {4761, 4, 12, 10, 0, 0}},
-      {{2023, 5, 15, 10, 0, 0}, roll_up, period::minute(std::numeric_limits<int>::min()),
+      {{2023, 5, 15, 10, 0, 0},
+       roll_up,
+       period::minute(std::numeric_limits<int>::min()),
        {2023, 5, 15, 10, 52, 0}},
-      {{2023, 5, 15, 10, 0, 0}, roll_down, period::minute(std::numeric_limits<int>::min()),
+      {{2023, 5, 15, 10, 0, 0},
+       roll_down,
+       period::minute(std::numeric_limits<int>::min()),
        {2023, 5, 15, 10, 8, 0}},
       {{2023, 5, 15, 10, 0, 0}, roll_up, period::era(5), {2023, 5, 15, 10, 0, 0}},
-      {{2023, 5, 15, 10, 0, 0}, plus, ql::date_time_period(period::mark_invalid, 5),
+      {{2023, 5, 15, 10, 0, 0},
+       plus,
+       ql::date_time_period(period::mark_invalid, 5),
        {2023, 5, 15, 10, 0, 0}},
   };
   for (const row& r : rows) {
@@ -210,7 +215,7 @@ TEST_F(UtcDateTime, SecondsAndFractions) {
     double given;
     double kept;
   };
-  const row rows[] = {{-1.5, -2.0}, {1.5, 1.0},     {-0.25, -1.0}, {0.0, 0.0},
+  const row rows[] = {{-1.5, -2.0}, {1.5, 1.0},     {-0.25, -1.0},     {0.0, 0.0},
                       {1e9, 1e9},   {-1e10, -1e10}, {1.999999999, 1.0}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.given);
@@ -259,7 +264,9 @@ TEST_F(UtcDateTime, ActualBoundsFollowTheDate) {
       {{2000, 3, 10, 0, 0, 0}, period::day_of_year(), 366},
       {{2023, 1, 10, 0, 0, 0}, period::day_of_week_in_month(), 4},
       {{2024, 1, 10, 0, 0, 0}, period::day_of_week_in_month(), 5},
-      {{2023, 5, 10, 0, 0, 0}, period::week_of_year(), 53},  // Sunday first: 31 Dec 2023 is a Sunday
+      {{2023, 5, 10, 0, 0, 0},
+       period::week_of_year(),
+       53},  // Sunday first: 31 Dec 2023 is a Sunday
       {{2022, 5, 10, 0, 0, 0}, period::week_of_year(), 52},
       {{2023, 5, 10, 0, 0, 0}, period::hour(), 23},
   };

@@ -147,8 +147,12 @@ date_time& date_time::operator>>=(const date_time_period& p) {
   return *this;
 }
 
-date_time date_time::operator+(const date_time_period_set& s) const { return date_time(*this) += s; }
-date_time date_time::operator-(const date_time_period_set& s) const { return date_time(*this) -= s; }
+date_time date_time::operator+(const date_time_period_set& s) const {
+  return date_time(*this) += s;
+}
+date_time date_time::operator-(const date_time_period_set& s) const {
+  return date_time(*this) -= s;
+}
 date_time date_time::operator<<(const date_time_period_set& s) const {
   return date_time(*this) <<= s;
 }

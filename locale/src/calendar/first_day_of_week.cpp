@@ -11,13 +11,13 @@ namespace util {
 namespace {
 
 // Both lists sorted, for binary search.
-constexpr std::string_view saturday_first[] = {
-    "AE", "AF", "BH", "DJ", "DZ", "EG", "ER", "ET", "IQ", "IR", "JO", "KE",
-    "KW", "LY", "MA", "OM", "QA", "SA", "SD", "SO", "SY", "TN", "YE"};
-constexpr std::string_view sunday_first[] = {
-    "AR", "AS", "AZ", "BW", "CA", "CN", "FO", "GE", "GL", "GU", "HK", "IL", "IN", "JM",
-    "JP", "KG", "KR", "LA", "MH", "MN", "MO", "MP", "MT", "NZ", "PH", "PK", "SG", "TH",
-    "TT", "TW", "UM", "US", "UZ", "VI", "ZW"};
+constexpr std::string_view saturday_first[] = {"AE", "AF", "BH", "DJ", "DZ", "EG", "ER", "ET",
+                                               "IQ", "IR", "JO", "KE", "KW", "LY", "MA", "OM",
+                                               "QA", "SA", "SD", "SO", "SY", "TN", "YE"};
+constexpr std::string_view sunday_first[] = {"AR", "AS", "AZ", "BW", "CA", "CN", "FO", "GE", "GL",
+                                             "GU", "HK", "IL", "IN", "JM", "JP", "KG", "KR", "LA",
+                                             "MH", "MN", "MO", "MP", "MT", "NZ", "PH", "PK", "SG",
+                                             "TH", "TT", "TW", "UM", "US", "UZ", "VI", "ZW"};
 
 constexpr int sunday = 0;
 constexpr int monday = 1;

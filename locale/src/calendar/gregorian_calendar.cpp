@@ -19,9 +19,8 @@ using period::period_mark;
 
 constexpr int days_in_month[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                       {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
-constexpr int days_before_month[2][12] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+constexpr int days_before_month[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+                                          {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
 
 // Bounds that do not depend on the date, by mark.
 struct field_limits {
@@ -58,9 +57,7 @@ const char* const invalid_time_point = "quarn::locale::gregorian_calendar: inval
 const char* const difference_out_of_range =
     "quarn::locale::gregorian_calendar: difference out of range";
 
-bool is_leap(std::int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool is_leap(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Rounds toward negative infinity, so that years before 1 count their leap days right.
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
@@ -83,7 +80,8 @@ bool year_fits(const std::tm& date) {
 }
 
 bool fits_time_t(std::int64_t v) {
-  return v >= std::numeric_limits<std::time_t>::min() && v <= std::numeric_limits<std::time_t>::max();
+  return v >= std::numeric_limits<std::time_t>::min() &&
+         v <= std::numeric_limits<std::time_t>::max();
 }
 
 [[noreturn]] void throw_invalid_mark() { throw std::invalid_argument("Invalid period_mark"); }
@@ -216,8 +214,8 @@ void gregorian_calendar::renormalize() {
     std::int64_t month = pending_.month;
     year += floor_div(month, 12);
     month -= floor_div(month, 12) * 12;
-    const std::int64_t day = days_to_year(year) + days_before_month[is_leap(year)][month] +
-                             pending_.day - 1;
+    const std::int64_t day =
+        days_to_year(year) + days_before_month[is_leap(year)][month] + pending_.day - 1;
     // The fields are bounded by int-sized edits, but a sum may still leave time_t.
     bool overflow = __builtin_mul_overflow(day, seconds_per_day, &wall);
     std::int64_t clock = 0;
@@ -452,8 +450,7 @@ int gregorian_calendar::difference_with(const gregorian_calendar& other, period_
       n = corrected(other, period::mark_year, years);
       break;
     case period::mark_month:
-      n = corrected(other, period::mark_month,
-                    12 * years + other.date_.tm_mon - date_.tm_mon);
+      n = corrected(other, period::mark_month, 12 * years + other.date_.tm_mon - date_.tm_mon);
       break;
     case period::mark_day:
     case period::mark_day_of_year:
@@ -515,8 +512,7 @@ std::string gregorian_calendar::zone_name() const { return zone_name_; }
 bool gregorian_calendar::same_calendar(const abstract_calendar* other) const {
   const auto* gregorian = dynamic_cast<const gregorian_calendar*>(other);
   return gregorian != nullptr && gregorian->offset_ == offset_ &&
-         gregorian->is_local_ == is_local_ &&
-         gregorian->first_day_of_week_ == first_day_of_week_;
+         gregorian->is_local_ == is_local_ && gregorian->first_day_of_week_ == first_day_of_week_;
 }
 
 abstract_calendar* gregorian_facet::new_calendar() const {

@@ -37,10 +37,10 @@ class QUARN_LOCALE_DECL date_time_error : public std::runtime_error {
 class QUARN_LOCALE_DECL calendar {
  public:
   calendar(const std::locale& loc, const std::string& zone);
-  explicit calendar(const std::string& zone);          // the global locale
-  explicit calendar(const std::locale& loc);           // zone time_zone::global()
-  explicit calendar(std::ios_base& ios);               // the stream's locale and time zone
-  calendar();                                          // the global locale, time_zone::global()
+  explicit calendar(const std::string& zone);  // the global locale
+  explicit calendar(const std::locale& loc);   // zone time_zone::global()
+  explicit calendar(std::ios_base& ios);       // the stream's locale and time zone
+  calendar();                                  // the global locale, time_zone::global()
   calendar(const calendar& other);
   calendar& operator=(const calendar& other);
   ~calendar();

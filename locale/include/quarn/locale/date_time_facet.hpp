@@ -27,7 +27,7 @@ struct epoch_point {
 // on them. Each engine has exactly one owner.
 class QUARN_LOCALE_DECL abstract_calendar {
  public:
-  enum value_type {
+  enum value_type : int {
     abs_min,           // smallest value over all dates
     act_min,           // smallest value for the current date
     greatest_minimum,  // largest of the minima over all dates
@@ -36,11 +36,11 @@ class QUARN_LOCALE_DECL abstract_calendar {
     act_max,        // largest value for the current date (length of this month, ...)
     abs_max,        // largest value over all dates
   };
-  enum update_type {
+  enum update_type : int {
     move,  // add, carrying overflow into larger fields
     roll,  // change this field only, wrapping within its actual range
   };
-  enum calendar_option_type { is_gregorian, is_dst };
+  enum calendar_option_type : int { is_gregorian, is_dst };
 
   abstract_calendar() = default;
   abstract_calendar(const abstract_calendar&) = default;

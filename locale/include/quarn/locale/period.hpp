@@ -15,8 +15,9 @@ namespace quarn {
 namespace locale {
 namespace period {
 
-// The calendar fields, numbered as the calendar engines expect them.
-enum period_mark {
+// The calendar fields, numbered as the calendar engines expect them. Any int is a value of the
+// type, so an unknown mark reaches the engine and is refused there.
+enum period_mark : int {
   mark_invalid,
   mark_era,
   mark_year,
@@ -101,13 +102,15 @@ class date_time_period_set {
   std::vector<date_time_period> further_;
 };
 
-inline date_time_period_set operator+(const date_time_period_set& a, const date_time_period_set& b) {
+inline date_time_period_set operator+(const date_time_period_set& a,
+                                      const date_time_period_set& b) {
   date_time_period_set s(a);
   for (std::size_t i = 0; i < b.size(); ++i) s.add(b[i]);
   return s;
 }
 
-inline date_time_period_set operator-(const date_time_period_set& a, const date_time_period_set& b) {
+inline date_time_period_set operator-(const date_time_period_set& a,
+                                      const date_time_period_set& b) {
   date_time_period_set s(a);
   for (std::size_t i = 0; i < b.size(); ++i) s.add(-b[i]);
   return s;
@@ -120,7 +123,6 @@ inline date_time_period_set operator+(const date_time_period& a, const date_time
 inline date_time_period_set operator-(const date_time_period& a, const date_time_period& b) {
   return date_time_period_set(a) - date_time_period_set(b);
 }
-
 
 namespace period {
 
