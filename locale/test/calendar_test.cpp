@@ -6,6 +6,7 @@
 #include <limits>
 #include <quarn/locale/date_time.hpp>
 #include <quarn/locale/formatting.hpp>
+#include <quarn/locale/generator.hpp>
 #include <quarn/locale/time_zone.hpp>
 #include <quarn_test/scale.hpp>
 #include <random>
@@ -43,6 +44,15 @@ TEST(CalendarFacet, FirstDayOfWeekFollowsTheTerritory) {
 TEST(CalendarFacet, ALocaleWithoutOneCannotMakeCalendars) {
   EXPECT_THROW(ql::calendar(std::locale::classic(), "GMT"), std::bad_cast);
   EXPECT_THROW(ql::date_time(0.0, ql::calendar(std::locale::classic())), std::bad_cast);
+}
+
+TEST(CalendarFacet, ComesWithTheCalendarCategory) {
+  ql::generator without;
+  without.categories(ql::every_category & ~ql::cat_calendar);
+  EXPECT_FALSE(std::has_facet<ql::calendar_facet>(without("en_US.UTF-8")));
+  ql::generator only;
+  only.categories(ql::cat_calendar);
+  EXPECT_TRUE(std::has_facet<ql::calendar_facet>(only("en_US.UTF-8")));
 }
 
 TEST(CalendarFacet, EnginesAreMadeByTheInstalledFacet) {
