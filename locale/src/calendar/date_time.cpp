@@ -8,11 +8,11 @@ namespace quarn {
 namespace locale {
 namespace {
 
-abstract_calendar* engine_of_global_locale() {
-  abstract_calendar* engine = std::use_facet<calendar_facet>(std::locale()).new_calendar();
-  std::unique_ptr<abstract_calendar> owner(engine);
+std::unique_ptr<abstract_calendar> engine_of_global_locale() {
+  std::unique_ptr<abstract_calendar> engine(
+      std::use_facet<calendar_facet>(std::locale()).new_calendar());
   engine->put_zone(time_zone::global());
-  return owner.release();
+  return engine;
 }
 
 // Seconds and nanoseconds of `t`, the nanoseconds always counted forward.
