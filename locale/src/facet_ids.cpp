@@ -1,6 +1,7 @@
 // Every facet id of the library gets its number when the library is loaded, in a fixed order,
 // before any thread installs or looks up a facet.
 #include <locale>
+#include <quarn/locale/date_time_facet.hpp>
 #include <quarn/locale/detail/facet_id.hpp>
 #include <quarn/locale/info.hpp>
 
@@ -13,7 +14,6 @@ template <class CharType>
 class converter;
 template <class CharType>
 class message_format;
-class calendar_facet;
 namespace boundary {
 template <class CharType>
 class boundary_indexing;

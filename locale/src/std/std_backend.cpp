@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <locale>
+#include <quarn/locale/date_time_facet.hpp>
 #include <quarn/locale/util.hpp>
 #include <quarn/locale/util/locale_data.hpp>
 #include <string>
@@ -72,6 +73,7 @@ class std_localization_backend final : public localization_backend {
     if (category == cat_information) return util::create_info(base, requested_name_);
     if (category == cat_codepage) return add_codepage(base, type);
     if (category == cat_collation) return add_collation(base, type);
+    if (category == cat_calendar) return util::install_gregorian_calendar(base, data_.country());
     return base;
   }
 
