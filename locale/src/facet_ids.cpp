@@ -1,6 +1,7 @@
 // Every facet id of the library gets its number when the library is loaded, in a fixed order,
 // before any thread installs or looks up a facet.
 #include <locale>
+#include <quarn/locale/conversion.hpp>
 #include <quarn/locale/detail/facet_id.hpp>
 #include <quarn/locale/info.hpp>
 
@@ -9,8 +10,6 @@ namespace locale {
 
 template <class CharType>
 class collator;
-template <class CharType>
-class converter;
 template <class CharType>
 class message_format;
 class calendar_facet;
