@@ -19,6 +19,42 @@ bool printable_ascii(wchar_t c) { return c >= 0x20 && c <= 0x7E; }
 
 std::string to_utf8(const std::wstring& text) { return conv::utf_to_utf<char>(text); }
 
+// An international currency symbol carries the separator that the C library puts between it and
+// the amount ("EUR "); the format pattern supplies that separator already.
+template <class CharType>
+std::basic_string<CharType> without_trailing_spaces(std::basic_string<CharType> symbol) {
+  while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
+  return symbol;
+}
+
+template <class CharType>
+class international_moneypunct final : public std::moneypunct<CharType, true> {
+ public:
+  using string_type = std::basic_string<CharType>;
+  using pattern = std::money_base::pattern;
+
+  explicit international_moneypunct(const std::locale& named)
+      : named_(named),
+        base_(std::use_facet<std::moneypunct<CharType, true>>(named_)),
+        curr_symbol_(without_trailing_spaces(base_.curr_symbol())) {}
+
+ protected:
+  CharType do_decimal_point() const override { return base_.decimal_point(); }
+  CharType do_thousands_sep() const override { return base_.thousands_sep(); }
+  std::string do_grouping() const override { return base_.grouping(); }
+  string_type do_curr_symbol() const override { return curr_symbol_; }
+  string_type do_positive_sign() const override { return base_.positive_sign(); }
+  string_type do_negative_sign() const override { return base_.negative_sign(); }
+  int do_frac_digits() const override { return base_.frac_digits(); }
+  pattern do_pos_format() const override { return base_.pos_format(); }
+  pattern do_neg_format() const override { return base_.neg_format(); }
+
+ private:
+  std::locale named_;
+  const std::moneypunct<CharType, true>& base_;
+  string_type curr_symbol_;
+};
+
 // Narrow stand-ins for wide punctuation: a separator that is no single ASCII character
 // cannot be shown in one char, so grouping is dropped rather than print a broken byte.
 struct narrow_punctuation {
@@ -84,7 +120,8 @@ class utf8_moneypunct_from_wide final : public std::moneypunct<char, Internation
  private:
   explicit utf8_moneypunct_from_wide(const std::moneypunct<wchar_t, International>& wide)
       : punct_(wide.decimal_point(), wide.thousands_sep(), wide.grouping()),
-        curr_symbol_(to_utf8(wide.curr_symbol())),
+        curr_symbol_(International ? without_trailing_spaces(to_utf8(wide.curr_symbol()))
+                                   : to_utf8(wide.curr_symbol())),
         positive_sign_(to_utf8(wide.positive_sign())),
         negative_sign_(to_utf8(wide.negative_sign())),
         frac_digits_(wide.frac_digits()),
@@ -157,7 +194,7 @@ std::locale add_punctuation(const std::locale& base, char_facet_t type, const st
                             utf8_source utf) {
   if (type == char_facet_t::wide) {
     std::locale result(base, &std::use_facet<std::numpunct<wchar_t>>(named));
-    result = std::locale(result, &std::use_facet<std::moneypunct<wchar_t, true>>(named));
+    result = std::locale(result, new international_moneypunct<wchar_t>(named));
     return std::locale(result, &std::use_facet<std::moneypunct<wchar_t, false>>(named));
   }
   const auto& numbers = std::use_facet<std::numpunct<char>>(named);
@@ -172,7 +209,7 @@ std::locale add_punctuation(const std::locale& base, char_facet_t type, const st
                             (utf == utf8_source::native && narrow_money_usable<true>(named) &&
                              narrow_money_usable<false>(named));
   if (narrow_money) {
-    result = std::locale(result, &std::use_facet<std::moneypunct<char, true>>(named));
+    result = std::locale(result, new international_moneypunct<char>(named));
     return std::locale(result, &std::use_facet<std::moneypunct<char, false>>(named));
   }
   result = std::locale(result, new utf8_moneypunct_from_wide<true>(named));
