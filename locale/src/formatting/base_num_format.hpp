@@ -62,14 +62,20 @@ class base_num_format : public std::num_put<CharType> {
       case flags::currency:
         return put_currency(out, ios, fill, static_cast<long double>(v),
                             info.currency_flags() == flags::money_iso);
-      case flags::date:
-        return put_time(out, ios, fill, v, pattern("%x"));
-      case flags::time:
-        return put_time(out, ios, fill, v, pattern("%X"));
-      case flags::datetime:
-        return put_time(out, ios, fill, v, pattern("%c"));
+      case flags::date: {
+        static const string_type date_pattern = pattern("%x");
+        return put_time(out, ios, info, fill, v, date_pattern);
+      }
+      case flags::time: {
+        static const string_type time_pattern = pattern("%X");
+        return put_time(out, ios, info, fill, v, time_pattern);
+      }
+      case flags::datetime: {
+        static const string_type datetime_pattern = pattern("%c");
+        return put_time(out, ios, info, fill, v, datetime_pattern);
+      }
       case flags::strftime:
-        return put_time(out, ios, fill, v, info.date_time_pattern<CharType>());
+        return put_time(out, ios, info, fill, v, info.date_time_pattern<CharType>());
       default:
         return std::num_put<CharType>::do_put(out, ios, fill, v);
     }
@@ -107,19 +113,21 @@ class base_num_format : public std::num_put<CharType> {
   }
 
   template <class Value>
-  iter_type put_time(iter_type out, std::ios_base& ios, CharType fill, Value v,
-                     const string_type& format) const {
+  iter_type put_time(iter_type out, std::ios_base& ios, const ios_info& info, CharType fill,
+                     Value v, const string_type& format) const {
     std::int64_t seconds = 0;
     std::tm tm{};
-    if (!to_seconds(v, seconds) || !broken_down_time(seconds, ios_info::get(ios).time_zone(), tm)) {
+    if (!to_seconds(v, seconds) || !broken_down_time(seconds, info.time_zone(), tm)) {
       fail(ios);
       return out;
     }
+    const std::locale& loc = ios.getloc();
+    const auto& time_put = std::use_facet<std::time_put<CharType>>(loc);
+    if (ios.width() == 0)
+      return time_put.put(out, ios, fill, &tm, format.data(), format.data() + format.size());
     std::basic_stringbuf<CharType> text;
-    const std::locale loc = ios.getloc();
-    std::use_facet<std::time_put<CharType>>(loc).put(std::ostreambuf_iterator<CharType>(&text),
-                                                     ios, fill, &tm, format.data(),
-                                                     format.data() + format.size());
+    time_put.put(std::ostreambuf_iterator<CharType>(&text), ios, fill, &tm, format.data(),
+                 format.data() + format.size());
     return pad(out, ios, fill, text.str(), loc);
   }
 

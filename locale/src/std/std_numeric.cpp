@@ -1,6 +1,8 @@
 // Number, money and time facets of the std backend. The platform's narrow facets of a UTF-8
 // locale are used where their punctuation is one ASCII character; otherwise narrow UTF-8
 // facets are made from the wide ones.
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <quarn/locale/encoding_utf.hpp>
@@ -144,21 +146,42 @@ class time_put_from_base final : public std::time_put<CharType> {
  public:
   using iter_type = typename std::time_put<CharType>::iter_type;
 
-  explicit time_put_from_base(const std::locale& named) : named_(named) {}
+  explicit time_put_from_base(const std::locale& named)
+      : named_(named), named_put_(std::use_facet<std::time_put<CharType>>(named_)),
+        serial_(++last_serial) {}
+
+ private:
+  // A stream per thread, imbued again only when another facet used it last: making one for
+  // every value costs more than formatting the value. Serial numbers, unlike addresses, are
+  // never reused by a later facet.
+  std::basic_ios<CharType>& named_stream() const {
+    thread_local std::basic_ios<CharType> stream(nullptr);
+    thread_local std::uint64_t stream_serial = 0;
+    if (stream_serial != serial_) {
+      stream.imbue(named_);
+      stream_serial = serial_;
+    }
+    return stream;
+  }
+
+  static std::atomic<std::uint64_t> last_serial;
 
  protected:
   iter_type do_put(iter_type out, std::ios_base& ios, CharType fill, const std::tm* tm,
                    char format, char modifier) const override {
-    std::basic_ios<CharType> stream(nullptr);
-    stream.imbue(named_);
+    std::basic_ios<CharType>& stream = named_stream();
     stream.flags(ios.flags());
-    return std::use_facet<std::time_put<CharType>>(named_).put(out, stream, fill, tm, format,
-                                                               modifier);
+    return named_put_.put(out, stream, fill, tm, format, modifier);
   }
 
  private:
   std::locale named_;
+  const std::time_put<CharType>& named_put_;  // owned by named_
+  std::uint64_t serial_;
 };
+
+template <class CharType>
+std::atomic<std::uint64_t> time_put_from_base<CharType>::last_serial{0};
 
 class utf8_time_put_from_wide final : public std::time_put<char> {
  public:
