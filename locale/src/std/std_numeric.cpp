@@ -155,13 +155,16 @@ class time_put_from_base final : public std::time_put<CharType> {
   // every value costs more than formatting the value. Serial numbers, unlike addresses, are
   // never reused by a later facet.
   std::basic_ios<CharType>& named_stream() const {
-    thread_local std::basic_ios<CharType> stream(nullptr);
-    thread_local std::uint64_t stream_serial = 0;
-    if (stream_serial != serial_) {
-      stream.imbue(named_);
-      stream_serial = serial_;
+    struct cached_stream {
+      std::basic_ios<CharType> stream{nullptr};
+      std::uint64_t serial = 0;
+    };
+    thread_local cached_stream cached;
+    if (cached.serial != serial_) {
+      cached.stream.imbue(named_);
+      cached.serial = serial_;
     }
-    return stream;
+    return cached.stream;
   }
 
   static std::atomic<std::uint64_t> last_serial;
