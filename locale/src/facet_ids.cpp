@@ -1,6 +1,7 @@
 // Every facet id of the library gets its number when the library is loaded, in a fixed order,
 // before any thread installs or looks up a facet.
 #include <locale>
+#include <quarn/locale/conversion.hpp>
 #include <quarn/locale/date_time_facet.hpp>
 #include <quarn/locale/detail/facet_id.hpp>
 #include <quarn/locale/info.hpp>
@@ -10,8 +11,6 @@ namespace locale {
 
 template <class CharType>
 class collator;
-template <class CharType>
-class converter;
 template <class CharType>
 class message_format;
 namespace boundary {

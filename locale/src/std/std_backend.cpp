@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "std/locale_name_safety.hpp"
+#include "std/std_facets.hpp"
 
 namespace quarn {
 namespace locale {
@@ -74,6 +75,8 @@ class std_localization_backend final : public localization_backend {
     if (category == cat_codepage) return add_codepage(base, type);
     if (category == cat_collation) return add_collation(base, type);
     if (category == cat_calendar) return util::install_gregorian_calendar(base, data_.country());
+    if (category == cat_convert || category == cat_formatting || category == cat_parsing)
+      return add_formatting_facets(base, category, type, effective_name_, facet_source());
     return base;
   }
 
@@ -122,13 +125,24 @@ class std_localization_backend final : public localization_backend {
   std::locale add_collation(const std::locale& base, char_facet_t type) const {
     switch (type) {
       case char_facet_t::narrow:
-        // The platform has no narrow UTF-8 collation for this name: the base's stays.
-        if (utf_mode_ == utf8_support::utf8_mode_from_wide) return base;
+        if (utf_mode_ == utf8_support::utf8_mode_from_wide)
+          return add_utf8_collate_from_wide(base, effective_name_);
         return std::locale(base, new std::collate_byname<char>(effective_name_));
       case char_facet_t::wide:
         return std::locale(base, new std::collate_byname<wchar_t>(effective_name_));
       default:
         return base;
+    }
+  }
+
+  utf8_source facet_source() const {
+    switch (utf_mode_) {
+      case utf8_support::utf8_mode_native:
+        return utf8_source::native;
+      case utf8_support::utf8_mode_from_wide:
+        return utf8_source::from_wide;
+      default:
+        return utf8_source::none;
     }
   }
 

@@ -1,0 +1,282 @@
+// Number, money and time output and input through generated locales, checked against the C
+// library's printf, strfmon and strftime with the same named locale.
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <monetary.h>
+
+#include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <limits>
+#include <quarn/locale/as.hpp>
+#include <quarn/locale/formatting.hpp>
+#include <quarn/locale/generator.hpp>
+#include <sstream>
+#include <string>
+
+#include "test_support.hpp"
+
+namespace ql = quarn::locale;
+namespace as = quarn::locale::as;
+
+namespace {
+
+// The C library's formatting in one named locale.
+class c_locale {
+ public:
+  explicit c_locale(const char* name) : loc_(newlocale(LC_ALL_MASK, name, nullptr)) {}
+  c_locale(const c_locale&) = delete;
+  c_locale& operator=(const c_locale&) = delete;
+  ~c_locale() {
+    if (loc_) freelocale(loc_);
+  }
+  bool ok() const { return loc_ != nullptr; }
+
+  template <class... Args>
+  std::string printf(const char* format, Args... args) const {
+    const locale_t previous = uselocale(loc_);
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    uselocale(previous);
+    return buffer;
+  }
+
+  std::string strfmon(const char* format, double value) const {
+    char buffer[256];
+    const ssize_t n = strfmon_l(buffer, sizeof buffer, loc_, format, value);
+    return n < 0 ? "" : std::string(buffer, static_cast<std::size_t>(n));
+  }
+
+  std::string strftime(const char* format, std::time_t t) const {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[256];
+    const std::size_t n = strftime_l(buffer, sizeof buffer, format, &tm, loc_);
+    return std::string(buffer, n);
+  }
+
+ private:
+  locale_t loc_;
+};
+
+class Numeric : public ::testing::Test {
+ protected:
+  void SetUp() override { locale_test::use_private_locales(); }
+
+  template <class Manipulator, class Value>
+  std::string show(const std::locale& loc, Manipulator manipulator, Value value,
+                   const char* zone = "GMT") const {
+    std::ostringstream out;
+    out.imbue(loc);
+    out << as::time_zone(zone) << manipulator << value;
+    return out.str();
+  }
+
+  ql::generator gen;
+};
+
+// Locales whose separators fit one char. (fr_FR.UTF-8 separates thousands with U+202F: see
+// Utf8FromWidePunctuation.)
+const char* const named_locales[] = {"de_DE.UTF-8", "de_DE.ISO-8859-15", "ru_RU.KOI8-R"};
+
+TEST_F(Numeric, NumbersMatchPrintfWithGrouping) {
+  for (const char* name : named_locales) {
+    SCOPED_TRACE(name);
+    const c_locale c(name);
+    ASSERT_TRUE(c.ok());
+    const std::locale loc = gen(name);
+    EXPECT_EQ(show(loc, as::number, 1234567L), c.printf("%'ld", 1234567L));
+    EXPECT_EQ(show(loc, as::number, -42L), c.printf("%'ld", -42L));
+    std::ostringstream fixed;
+    fixed.imbue(loc);
+    fixed << std::fixed << std::setprecision(2) << as::number << 1234567.25;
+    EXPECT_EQ(fixed.str(), c.printf("%'.2f", 1234567.25));
+    // Shown exactly like number.
+    EXPECT_EQ(show(loc, as::percent, 1234567L), show(loc, as::number, 1234567L));
+  }
+}
+
+TEST_F(Numeric, PosixIgnoresTheLocale) {
+  const std::locale loc = gen("de_DE.UTF-8");
+  std::ostringstream out;
+  out.imbue(loc);
+  out << std::fixed << std::setprecision(2) << as::posix << std::setw(12) << 1234567.25 << '|'
+      << 42L;
+  EXPECT_EQ(out.str(), "  1234567.25|42");
+}
+
+TEST_F(Numeric, CurrencyMatchesStrfmon) {
+  for (const char* name : named_locales) {
+    SCOPED_TRACE(name);
+    const c_locale c(name);
+    const std::locale loc = gen(name);
+    EXPECT_EQ(show(loc, as::currency, 1234.5), c.strfmon("%n", 1234.5));
+    EXPECT_EQ(show(loc, as::currency, -7.25), c.strfmon("%n", -7.25));
+    EXPECT_EQ(show(loc, as::currency, 1000L), c.strfmon("%n", 1000.0));
+    std::ostringstream iso;
+    iso.imbue(loc);
+    iso << as::currency << as::currency_iso << 1234.5;
+    EXPECT_EQ(iso.str(), c.strfmon("%i", 1234.5));
+  }
+}
+
+TEST_F(Numeric, DatesAndTimesMatchStrftime) {
+  const std::time_t moment = 1700000000;  // 2023-11-14 22:13:20 UTC
+  for (const char* name : named_locales) {
+    SCOPED_TRACE(name);
+    const c_locale c(name);
+    const std::locale loc = gen(name);
+    EXPECT_EQ(show(loc, as::date, moment), c.strftime("%x", moment));
+    EXPECT_EQ(show(loc, as::time, moment), c.strftime("%X", moment));
+    EXPECT_EQ(show(loc, as::datetime, moment), c.strftime("%c", moment));
+    EXPECT_EQ(show(loc, as::ftime("%A %d %B %Y"), moment), c.strftime("%A %d %B %Y", moment));
+    // A floating value counts whole seconds.
+    EXPECT_EQ(show(loc, as::datetime, 1700000000.9), c.strftime("%c", moment));
+  }
+}
+
+TEST_F(Numeric, TimeZonesShiftFromUtc) {
+  const c_locale c("de_DE.UTF-8");
+  const std::locale loc = gen("de_DE.UTF-8");
+  const struct {
+    const char* zone;
+    std::time_t shifted;
+  } cases[] = {{"GMT+2", 7200}, {"UTC-5:30", -19800}, {"GMT+0530", 19800}, {"EST", 0},
+               {"GMT+99999999", 0}, {"gmt + 3", 10800}};
+  for (const auto& z : cases) {
+    SCOPED_TRACE(z.zone);
+    EXPECT_EQ(show(loc, as::datetime, 0, z.zone), c.strftime("%c", z.shifted));
+  }
+  EXPECT_EQ(show(loc, as::date, 0, "GMT+2"), c.strftime("%x", 7200));
+  EXPECT_EQ(show(loc, as::time, 0, "GMT+2"), "02:00:00");
+}
+
+TEST_F(Numeric, LocalTimeFollowsTz) {
+  locale_test::scoped_env tz("TZ", "UTC");
+  tzset();
+  const std::locale loc = gen("de_DE.UTF-8");
+  EXPECT_EQ(show(loc, as::ftime("%H:%M"), 3600, ""), "01:00");
+}
+
+TEST_F(Numeric, TimesOutOfRangeSetFailbit) {
+  const std::locale loc = gen("de_DE.UTF-8");
+  const auto fails = [&](auto value, const char* zone) {
+    std::ostringstream out;
+    out.imbue(loc);
+    out << as::time_zone(zone) << as::datetime << value;
+    return out.fail() && out.str().empty();
+  };
+  EXPECT_TRUE(fails(std::nan(""), "GMT"));
+  EXPECT_TRUE(fails(std::numeric_limits<double>::infinity(), "GMT"));
+  EXPECT_TRUE(fails(-std::numeric_limits<long double>::infinity(), "GMT"));
+  EXPECT_TRUE(fails(1e19, "GMT"));
+  EXPECT_TRUE(fails(-1e30L, "GMT"));
+  EXPECT_TRUE(fails(std::numeric_limits<unsigned long long>::max(), "GMT"));
+  EXPECT_TRUE(fails(std::numeric_limits<long long>::max(), "GMT+2"));
+  EXPECT_TRUE(fails(std::numeric_limits<long long>::max(), "GMT"));
+  EXPECT_FALSE(fails(-1.5, "GMT"));
+}
+
+TEST_F(Numeric, StrftimeWithoutPatternThrowsBadCast) {
+  std::ostringstream out;
+  out.imbue(gen("de_DE.UTF-8"));
+  out << as::strftime << 0L;
+  EXPECT_TRUE(out.bad());
+  out.clear();
+  out.exceptions(std::ios_base::badbit);
+  EXPECT_THROW(out << 0L, std::bad_cast);
+}
+
+TEST_F(Numeric, WidthCountsCharacters) {
+  const std::time_t march = 1710000000;  // 2024-03-09
+  const struct {
+    const char* name;
+    const char* month;
+  } cases[] = {{"de_DE.UTF-8", "M\xC3\xA4rz"}, {"de_DE.ISO-8859-15", "M\xE4rz"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    out.imbue(gen(c.name));
+    out << as::gmt << as::ftime("%B") << std::setw(6) << march << '|' << std::left
+        << std::setfill('*') << std::setw(6) << march << '|' << march;
+    EXPECT_EQ(out.str(), std::string("  ") + c.month + "|" + c.month + "**|" + c.month);
+  }
+}
+
+TEST_F(Numeric, WideStreamsMatchTheNarrowOnes) {
+  const std::locale loc = gen("de_DE.UTF-8");
+  std::wostringstream out;
+  out.imbue(loc);
+  out << as::number << 1234567L << L' ' << as::currency << 1234.5 << L' ' << as::gmt
+      << as::ftime(L"%d %B") << 1710000000L;
+  EXPECT_EQ(out.str(), L"1.234.567 1.234,50 \u20AC 09 M\u00E4rz");
+}
+
+TEST_F(Numeric, InputFollowsTheDisplayMode) {
+  const c_locale c("de_DE.UTF-8");
+  const std::locale loc = gen("de_DE.UTF-8");
+  {
+    std::istringstream in("1.234.567");
+    in.imbue(loc);
+    long v = 0;
+    in >> as::number >> v;
+    EXPECT_EQ(v, 1234567);
+  }
+  {
+    std::istringstream in("1234567,25");
+    in.imbue(loc);
+    double v = 0;
+    in >> as::number >> v;
+    locale_t de = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    EXPECT_EQ(v, strtod_l("1234567,25", nullptr, de));
+    freelocale(de);
+  }
+  {
+    std::istringstream in("1234567.25");
+    in.imbue(loc);
+    double v = 0;
+    in >> as::posix >> v;
+    EXPECT_EQ(v, 1234567.25);
+  }
+  {
+    std::istringstream in(c.strfmon("%n", 1234.5) + " " + show(loc, as::currency, -7.25));
+    in.imbue(loc);
+    double v = 0;
+    double negative = 0;
+    in >> std::showbase >> as::currency >> v >> negative;
+    EXPECT_FALSE(in.fail()) << in.str();
+    EXPECT_EQ(v, 1234.5);
+    EXPECT_EQ(negative, -7.25);
+  }
+  {
+    std::istringstream in("1.234,50 \xE2\x82\xAC");
+    in.imbue(loc);
+    long v = 0;
+    in >> as::currency >> v;
+    EXPECT_TRUE(in.fail());
+  }
+}
+
+TEST_F(Numeric, Utf8FromWidePunctuation) {
+  // "fr_FR.utf8" is not among the private locales under that spelling: its narrow facets are
+  // made from the wide ones of fr_FR.UTF-8, whose separator U+202F is no ASCII character.
+  const std::locale loc = gen("fr_FR.utf8");
+  const auto& punct = std::use_facet<std::numpunct<char>>(loc);
+  EXPECT_EQ(punct.decimal_point(), ',');
+  EXPECT_EQ(punct.thousands_sep(), ',');
+  EXPECT_EQ(punct.grouping(), "");
+  std::ostringstream out;
+  out.imbue(loc);
+  out << std::fixed << std::setprecision(2) << as::number << 1234567.25;
+  EXPECT_EQ(out.str(), "1234567,25");
+  const c_locale c("fr_FR.UTF-8");
+  EXPECT_EQ(show(loc, as::ftime("%A %B"), 1710000000L), c.strftime("%A %B", 1710000000));
+}
+
+TEST_F(Numeric, NativeUtf8NeverPrintsBrokenBytes) {
+  const std::locale loc = gen("fr_FR.UTF-8");
+  const std::string text = show(loc, as::number, 1234567L);
+  EXPECT_TRUE(text == "1234567" || text == "1 234 567") << text;
+}
+
+}  // namespace
