@@ -18,11 +18,21 @@ class new_delete_resource_imp final : public memory_resource {
     return ::operator new(bytes, std::align_val_t(alignment));
   }
   void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+#ifdef __cpp_sized_deallocation
     if (alignment <= max_align) {
       ::operator delete(p, bytes);
     } else {
       ::operator delete(p, bytes, std::align_val_t(alignment));
     }
+#else
+    // Compilers that leave sized deallocation off (clang before 19) declare only the unsized forms.
+    static_cast<void>(bytes);
+    if (alignment <= max_align) {
+      ::operator delete(p);
+    } else {
+      ::operator delete(p, std::align_val_t(alignment));
+    }
+#endif
   }
   bool do_is_equal(const memory_resource& other) const noexcept override {
     return &other == this;
