@@ -3,6 +3,7 @@
 #include <locale>
 #include <quarn/locale/detail/facet_id.hpp>
 #include <quarn/locale/info.hpp>
+#include <quarn/locale/message.hpp>
 
 namespace quarn {
 namespace locale {
@@ -11,8 +12,6 @@ template <class CharType>
 class collator;
 template <class CharType>
 class converter;
-template <class CharType>
-class message_format;
 class calendar_facet;
 namespace boundary {
 template <class CharType>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/std_messages.hpp"
 #include "std/locale_name_safety.hpp"
 
 namespace quarn {
@@ -72,6 +73,7 @@ class std_localization_backend final : public localization_backend {
     if (category == cat_information) return util::create_info(base, requested_name_);
     if (category == cat_codepage) return add_codepage(base, type);
     if (category == cat_collation) return add_collation(base, type);
+    if (category == cat_message) return add_messages(base, type, data_, domains_, paths_);
     return base;
   }
 
