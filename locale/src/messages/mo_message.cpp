@@ -172,7 +172,11 @@ class mo_message final : public message_format<CharType> {
     const std::vector<std::string> folders = info.get_catalog_paths();
     for (std::size_t i = 0; i < info.domains.size(); ++i) {
       const messages_info::domain& domain = info.domains[i];
-      domains_[domain.name] = static_cast<int>(i);
+      const auto named = domains_.find(domain.name);
+      if (named == domains_.end())
+        domains_.emplace(domain.name, static_cast<int>(i));
+      else
+        named->second = static_cast<int>(i);
       catalog<CharType>& target = catalogs_[i];
       target.key_encoding = domain.encoding;
       target.convert_keys = !same_encoding(domain.encoding, locale_encoding_);
