@@ -308,13 +308,16 @@ TEST_F(CatalogFiles, OnlyRegularFilesAreRead) {
   info.country = "DE";
   info.variant = "euro";
   info.encoding = "UTF-8";
-  info.paths = {root_};
+  info.paths = {root_, root_ + "/second"};
   info.domains.emplace_back("app");
-  // A FIFO (which would block a reader), a folder and an empty file come first.
+  // A FIFO (which would block a reader), a folder, an empty file and a file too large to be a
+  // catalog come first.
   ASSERT_EQ(mkfifo((folder("de_DE@euro") + "/app.mo").c_str(), 0600), 0);
   ASSERT_EQ(mkdir((folder("de@euro") + "/app.mo").c_str(), 0700), 0);
   write(folder("de_DE") + "/app.mo", {});
-  write(folder("de") + "/app.mo", catalog);
+  write(folder("de") + "/app.mo", build_mo({{"", utf8_header}, {"Hello", "Too large"}}));
+  ASSERT_EQ(truncate((folder("de") + "/app.mo").c_str(), (off_t(256) << 20) + 1), 0);
+  write(folder("second/de") + "/app.mo", catalog);
   const std::locale loc = with_facet<char>(info);
   EXPECT_STREQ(std::use_facet<narrow_facet>(loc).get(0, nullptr, "Hello"), "Hallo");
 }

@@ -41,6 +41,7 @@ TEST(PluralRules, AgreeWithTheCLibraryForCountsUpTo200) {
   locale_test::use_private_locales();
   const c_library_locale c_locale;
   ASSERT_FALSE(c_locale.name().empty()) << "the C library accepts none of the test locales";
+  RecordProperty("c_library_locale", c_locale.name());
   for (const char* language : {"ar", "cs", "fr", "ga", "ja", "lt", "pl", "ro", "ru", "sl"}) {
     SCOPED_TRACE(language);
     // One domain per language: the C library remembers translations per domain and locale,
