@@ -206,8 +206,9 @@ class mo_message final : public message_format<CharType> {
     const CharType* cursor = found.data();
     const CharType* end = found.data() + found.size();
     for (; form > 0; --form) {
-      while (cursor < end && *cursor != CharType()) ++cursor;
-      if (cursor >= end) return nullptr;
+      cursor = std::char_traits<CharType>::find(cursor, static_cast<std::size_t>(end - cursor),
+                                                CharType());
+      if (cursor == nullptr) return nullptr;
       ++cursor;
     }
     if (*cursor == CharType()) return nullptr;

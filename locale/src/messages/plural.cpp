@@ -1,11 +1,12 @@
 // The "plural=" expression of a catalog header: a recursive-descent parser over C's operator
 // precedence, and a tree evaluated with wrapping 64-bit arithmetic. Both the parser's recursion
-// and the tree's height are bounded, so hostile text cannot exhaust the stack (evaluation and
-// destruction recurse over the tree too).
+// and the tree's height are bounded, so hostile text cannot exhaust the stack (evaluation
+// recurses over the tree too).
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <quarn/locale/gnu_gettext.hpp>
+#include <vector>
 
 namespace quarn {
 namespace locale {
@@ -25,50 +26,43 @@ constexpr int max_depth = 200;
 value_type wrap(unsigned_type v) { return static_cast<value_type>(v); }
 unsigned_type bits(value_type v) { return static_cast<unsigned_type>(v); }
 
-class number final : public expr {
- public:
-  explicit number(value_type v) : value_(v) {}
-  value_type operator()(value_type) const override { return value_; }
-
- private:
-  value_type value_;
-};
-
-class identity final : public expr {
- public:
-  value_type operator()(value_type n) const override { return n; }
-};
-
-enum class op {
-  logical_not, negate,
+enum class op : unsigned char {
+  number, identity, logical_not, negate,
   multiply, divide, remainder, add, subtract,
   less, greater, less_equal, greater_equal, equal, not_equal,
-  logical_and, logical_or,
+  logical_and, logical_or, conditional,
 };
 
-class unary final : public expr {
+// A node of the tree, its operands by index in the program.
+struct step {
+  op kind;
+  value_type value;  // number
+  int first;         // operand, left operand or condition
+  int second;        // right operand or the branch taken when true
+  int third;         // the branch taken when false
+};
+
+// The tree held flat: evaluation is a switch per node, not a virtual call, and destruction
+// does not recurse.
+class program final : public expr {
  public:
-  unary(op o, plural_ptr operand) : op_(o), operand_(std::move(operand)) {}
-  value_type operator()(value_type n) const override {
-    const value_type v = (*operand_)(n);
-    if (op_ == op::logical_not) return v == 0 ? 1 : 0;
-    return wrap(0 - bits(v));
-  }
+  explicit program(std::vector<step> steps, int root) : steps_(std::move(steps)), root_(root) {}
+  value_type operator()(value_type n) const override { return run(root_, n); }
 
  private:
-  op op_;
-  plural_ptr operand_;
-};
-
-class binary final : public expr {
- public:
-  binary(op o, plural_ptr left, plural_ptr right)
-      : op_(o), left_(std::move(left)), right_(std::move(right)) {}
-
-  value_type operator()(value_type n) const override {
-    const value_type a = (*left_)(n);
-    const value_type b = (*right_)(n);
-    switch (op_) {
+  value_type run(int index, value_type n) const {
+    const step& s = steps_[static_cast<std::size_t>(index)];
+    switch (s.kind) {
+      case op::number: return s.value;
+      case op::identity: return n;
+      case op::logical_not: return run(s.first, n) == 0 ? 1 : 0;
+      case op::negate: return wrap(0 - bits(run(s.first, n)));
+      case op::conditional: return run(s.first, n) != 0 ? run(s.second, n) : run(s.third, n);
+      default: break;
+    }
+    const value_type a = run(s.first, n);
+    const value_type b = run(s.second, n);
+    switch (s.kind) {
       case op::multiply: return wrap(bits(a) * bits(b));
       case op::divide:
         if (b == 0) return 0;
@@ -91,24 +85,8 @@ class binary final : public expr {
     }
   }
 
- private:
-  op op_;
-  plural_ptr left_;
-  plural_ptr right_;
-};
-
-class conditional final : public expr {
- public:
-  conditional(plural_ptr test, plural_ptr yes, plural_ptr no)
-      : test_(std::move(test)), yes_(std::move(yes)), no_(std::move(no)) {}
-  value_type operator()(value_type n) const override {
-    return (*test_)(n) != 0 ? (*yes_)(n) : (*no_)(n);
-  }
-
- private:
-  plural_ptr test_;
-  plural_ptr yes_;
-  plural_ptr no_;
+  std::vector<step> steps_;
+  int root_;
 };
 
 // Token kinds beyond single characters (which stand for themselves).
@@ -118,11 +96,11 @@ enum token : int {
   greater_equal_token, less_equal_token, equal_token, not_equal_token, and_token, or_token,
 };
 
-// A subtree and its height.
+// A subtree (its root's index, -1 for none) and its height.
 struct node {
-  plural_ptr tree;
+  int index = -1;
   int height = 0;
-  explicit operator bool() const { return tree != nullptr; }
+  explicit operator bool() const { return index >= 0; }
 };
 
 class parser {
@@ -130,9 +108,9 @@ class parser {
   explicit parser(const char* text) : cursor_(text) { next(); }
 
   plural_ptr parse() {
-    node result = parse_conditional();
+    const node result = parse_conditional();
     if (!result || token_ != end_of_text) return nullptr;
-    return std::move(result.tree);
+    return plural_ptr(new program(std::move(steps_), result.index));
   }
 
  private:
@@ -181,17 +159,18 @@ class parser {
     int& depth_;
   };
 
-  static node combine(plural_ptr tree, int height) {
+  node add(step s, int height) {
     node result;
     if (height > max_depth) return result;
-    result.tree = std::move(tree);
+    steps_.push_back(s);
+    result.index = static_cast<int>(steps_.size() - 1);
     result.height = height;
     return result;
   }
 
-  static node make_binary(op o, node left, node right) {
+  node make_binary(op o, node left, node right) {
     const int height = 1 + (left.height > right.height ? left.height : right.height);
-    return combine(plural_ptr(new binary(o, std::move(left.tree), std::move(right.tree))), height);
+    return add(step{o, 0, left.index, right.index, -1}, height);
   }
 
   node parse_conditional() {
@@ -207,9 +186,7 @@ class parser {
     if (!no) return node();
     int height = test.height > yes.height ? test.height : yes.height;
     height = 1 + (height > no.height ? height : no.height);
-    return combine(plural_ptr(new conditional(std::move(test.tree), std::move(yes.tree),
-                                              std::move(no.tree))),
-                   height);
+    return add(step{op::conditional, 0, test.index, yes.index, no.index}, height);
   }
 
   // One left-associative level: operands from `operand`, operators from `op_for`.
@@ -221,7 +198,7 @@ class parser {
       next();
       node right = (this->*operand)();
       if (!right) return node();
-      left = make_binary(o, std::move(left), std::move(right));
+      left = make_binary(o, left, right);
     }
     return left;
   }
@@ -280,7 +257,7 @@ class parser {
       next();
       node operand = parse_unary();
       if (!operand) return node();
-      return combine(plural_ptr(new unary(o, std::move(operand.tree))), operand.height + 1);
+      return add(step{o, 0, operand.index, -1, -1}, operand.height + 1);
     }
     if (token_ == '(') {
       next();
@@ -292,16 +269,17 @@ class parser {
     if (token_ == number_token) {
       const value_type value = value_;
       next();
-      return combine(plural_ptr(new number(value)), 1);
+      return add(step{op::number, value, -1, -1, -1}, 1);
     }
     if (token_ == 'n') {
       next();
-      return combine(plural_ptr(new identity()), 1);
+      return add(step{op::identity, 0, -1, -1, -1}, 1);
     }
     return node();
   }
 
   const char* cursor_;
+  std::vector<step> steps_;
   int token_ = end_of_text;
   value_type value_ = 0;
   int depth_ = 0;
