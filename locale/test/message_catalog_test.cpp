@@ -205,6 +205,7 @@ TEST(MessageCatalog, EveryStorageAnswersAlike) {
       {"menu\x04Open", "\xC3\x96" "ffnen"},
       {"Open", "Auf"},
       {"\x04" "Close", "Zu"},
+      {"Close", "Schliessen"},
       {"Empty", ""},
       {"a", std::string("a\0b", 3)},
       {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},
@@ -220,7 +221,10 @@ TEST(MessageCatalog, EveryStorageAnswersAlike) {
         EXPECT_STREQ(f.get(0, "menu", "Open"), latin1 ? "\xD6" "ffnen" : "\xC3\x96" "ffnen");
         EXPECT_STREQ(f.get(0, nullptr, "Open"), "Auf");
         EXPECT_EQ(f.get(0, "door", "Open"), nullptr);
+        // An empty context is a context: both messages stay apart.
         EXPECT_STREQ(f.get(0, "", "Close"), "Zu");
+        EXPECT_STREQ(f.get(0, nullptr, "Close"), "Schliessen");
+        EXPECT_EQ(f.get(0, "", "Hello"), nullptr);
         EXPECT_EQ(f.get(0, nullptr, "Empty"), nullptr);
         EXPECT_EQ(f.get(0, nullptr, "Missing"), nullptr);
         EXPECT_EQ(f.get(1, nullptr, "Hello"), nullptr);

@@ -26,30 +26,33 @@ class message_table {
     rehash(count);
   }
 
-  // An empty context is no context. A key inserted again takes the new translation.
-  void insert(const string_type& context, const string_type& id, string_type translation) {
+  // `context` null: a message without context (an empty context is a context). A key inserted
+  // again takes the new translation.
+  void insert(const string_type* context, const string_type& id, string_type translation) {
     if ((entries_.size() + 1) * 2 > slots_.size()) rehash(entries_.size() + 1);
-    const CharType* ctx = context.empty() ? nullptr : context.c_str();
-    const std::uint32_t h = hash_key(ctx, context.size(), id.c_str(), id.size());
-    const std::size_t slot = probe(h, ctx, context.size(), id.c_str(), id.size());
+    const CharType* ctx = context != nullptr ? context->c_str() : nullptr;
+    const std::size_t context_size = context != nullptr ? context->size() : 0;
+    const std::uint32_t h = hash_key(ctx, context_size, id.c_str(), id.size());
+    const std::size_t slot = probe(h, ctx, context_size, id.c_str(), id.size());
     if (slots_[slot] != 0) {
       entries_[slots_[slot] - 1].translation = std::move(translation);
       return;
     }
     entry e;
     e.hash = h;
-    e.context_size = ctx != nullptr ? context.size() : 0;
-    e.key = ctx != nullptr ? context + CharType(4) + id : id;
+    e.has_context = ctx != nullptr;
+    e.context_size = context_size;
+    e.key = ctx != nullptr ? *context + CharType(4) + id : id;
     e.translation = std::move(translation);
     entries_.push_back(std::move(e));
     slots_[slot] = static_cast<std::uint32_t>(entries_.size());
   }
 
-  // The translation of (context, id), null when absent. A null context is an empty one.
+  // The translation of (context, id), null when absent.
   const string_type* find(const CharType* context, const CharType* id) const {
     if (entries_.empty()) return nullptr;
-    std::size_t context_size = context != nullptr ? std::char_traits<CharType>::length(context) : 0;
-    if (context_size == 0) context = nullptr;
+    const std::size_t context_size =
+        context != nullptr ? std::char_traits<CharType>::length(context) : 0;
     const std::size_t id_size = std::char_traits<CharType>::length(id);
     const std::uint32_t h = hash_key(context, context_size, id, id_size);
     const std::uint32_t index = slots_[probe(h, context, context_size, id, id_size)];
@@ -59,6 +62,7 @@ class message_table {
  private:
   struct entry {
     std::uint32_t hash = 0;
+    bool has_context = false;
     std::size_t context_size = 0;
     string_type key;  // context, 0x04, identifier; or the identifier alone
     string_type translation;
@@ -80,8 +84,10 @@ class message_table {
                       const CharType* id, std::size_t id_size) {
     using traits = std::char_traits<CharType>;
     if (context == nullptr)
-      return e.context_size == 0 && e.key.size() == id_size && traits::compare(e.key.data(), id, id_size) == 0;
-    return e.context_size == context_size && e.key.size() == context_size + 1 + id_size &&
+      return !e.has_context && e.key.size() == id_size &&
+             traits::compare(e.key.data(), id, id_size) == 0;
+    return e.has_context && e.context_size == context_size &&
+           e.key.size() == context_size + 1 + id_size &&
            traits::compare(e.key.data(), context, context_size) == 0 &&
            traits::compare(e.key.data() + context_size + 1, id, id_size) == 0;
   }

@@ -151,10 +151,12 @@ bool load_catalog(catalog<CharType>& target, std::vector<char> bytes,
     const std::basic_string<CharType> key = converter->key(file->key(i));
     std::basic_string<CharType> translation = converter->value(file->value(i));
     const std::size_t separator = key.find(CharType(4));
-    if (separator == std::basic_string<CharType>::npos)
-      table.insert(std::basic_string<CharType>(), key, std::move(translation));
-    else
-      table.insert(key.substr(0, separator), key.substr(separator + 1), std::move(translation));
+    if (separator == std::basic_string<CharType>::npos) {
+      table.insert(nullptr, key, std::move(translation));
+    } else {
+      const std::basic_string<CharType> context = key.substr(0, separator);
+      table.insert(&context, key.substr(separator + 1), std::move(translation));
+    }
   }
   target.table = std::move(table);
   target.plural = std::move(expression);
