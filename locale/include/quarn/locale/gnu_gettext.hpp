@@ -38,8 +38,8 @@ struct QUARN_LOCALE_DECL messages_info {
     bool operator!=(const domain& other) const { return !(*this == other); }
   };
   using domains_type = std::vector<domain>;
-  // Returns the catalog bytes of `file_name`, converted to nothing: `encoding` is the locale's,
-  // given for information. An empty vector means "no such catalog".
+  // Returns the bytes of the catalog file `file_name` as they would be on disk, or nothing when
+  // there is no such catalog; `encoding` is the locale's, for information.
   using callback_type =
       std::function<std::vector<char>(const std::string& file_name, const std::string& encoding)>;
 
