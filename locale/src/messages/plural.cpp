@@ -58,6 +58,9 @@ class program final : public expr {
       case op::logical_not: return run(s.first, n) == 0 ? 1 : 0;
       case op::negate: return wrap(0 - bits(run(s.first, n)));
       case op::conditional: return run(s.first, n) != 0 ? run(s.second, n) : run(s.third, n);
+      // Nodes have no side effects: skipping the right operand cannot change a result.
+      case op::logical_and: return run(s.first, n) != 0 && run(s.second, n) != 0;
+      case op::logical_or: return run(s.first, n) != 0 || run(s.second, n) != 0;
       default: break;
     }
     const value_type a = run(s.first, n);
@@ -79,8 +82,6 @@ class program final : public expr {
       case op::greater_equal: return a >= b;
       case op::equal: return a == b;
       case op::not_equal: return a != b;
-      case op::logical_and: return a != 0 && b != 0;
-      case op::logical_or: return a != 0 || b != 0;
       default: return 0;
     }
   }
