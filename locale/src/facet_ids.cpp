@@ -5,14 +5,13 @@
 #include <quarn/locale/date_time_facet.hpp>
 #include <quarn/locale/detail/facet_id.hpp>
 #include <quarn/locale/info.hpp>
+#include <quarn/locale/message.hpp>
 
 namespace quarn {
 namespace locale {
 
 template <class CharType>
 class collator;
-template <class CharType>
-class message_format;
 namespace boundary {
 template <class CharType>
 class boundary_indexing;

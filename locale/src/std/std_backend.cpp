@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/std_messages.hpp"
 #include "std/locale_name_safety.hpp"
 #include "std/std_facets.hpp"
 
@@ -77,6 +78,7 @@ class std_localization_backend final : public localization_backend {
     if (category == cat_calendar) return util::install_gregorian_calendar(base, data_.country());
     if (category == cat_convert || category == cat_formatting || category == cat_parsing)
       return add_formatting_facets(base, category, type, effective_name_, facet_source());
+    if (category == cat_message) return add_messages(base, type, data_, domains_, paths_);
     return base;
   }
 
