@@ -23,7 +23,7 @@ LISTS = cmake/packages
 .PHONY: demo test test-aarch64 test-tsan abi-lists test-exhaustive bench fuzz install clean
 
 demo:
-	@$(PACKAGES) $(LISTS)/build.txt
+	@$(PACKAGES) $(LISTS)/build.txt $(LISTS)/demo.txt
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	cmake --build --preset release --target demo

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <locale>
+#include <quarn/locale/format.hpp>
 #include <quarn/locale/generator.hpp>
 #include <quarn/locale/message.hpp>
 #include <sstream>
@@ -187,6 +188,15 @@ TEST_F(Translation, MessagesOutliveTheirArgumentsAndUseTheGlobalLocale) {
   std::locale::global(saved);
   EXPECT_EQ(converted, "Привет");
   EXPECT_EQ(ql::message().str(loc), "");
+}
+
+TEST_F(Translation, FormatTakesItsPatternFromTheStreamsCatalog) {
+  std::ostringstream out;
+  out.imbue(make("ru_RU.UTF-8"));
+  const long long n = 22;
+  out << ql::format(ql::translate("{1} file", "{1} files", n)) % n << '|'
+      << ql::as::domain("nowhere") << ql::format(ql::translate("{1} file", "{1} files", n)) % n;
+  EXPECT_EQ(out.str(), "22 файла|22 files");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <limits>
 #include <quarn/locale/as.hpp>
+#include <quarn/locale/date_time.hpp>
 #include <quarn/locale/formatting.hpp>
 #include <quarn/locale/generator.hpp>
 #include <sstream>
@@ -132,6 +133,10 @@ TEST_F(Numeric, DatesAndTimesMatchStrftime) {
     EXPECT_EQ(show(loc, as::ftime("%A %d %B %Y"), moment), c.strftime("%A %d %B %Y", moment));
     // A floating value counts whole seconds.
     EXPECT_EQ(show(loc, as::datetime, 1700000000.9), c.strftime("%c", moment));
+    // A date_time shows in the stream's date or time display, else as date and time.
+    const ql::date_time point(static_cast<double>(moment), ql::calendar(loc, "GMT"));
+    EXPECT_EQ(show(loc, as::date, point), c.strftime("%x", moment));
+    EXPECT_EQ(show(loc, as::number, point), c.strftime("%c", moment));
   }
 }
 

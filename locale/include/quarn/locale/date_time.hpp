@@ -14,6 +14,8 @@
 #include <ios>
 #include <locale>
 #include <memory>
+#include <ostream>
+#include <quarn/locale/formatting.hpp>
 #include <quarn/locale/date_time_facet.hpp>
 #include <quarn/locale/period.hpp>
 #include <quarn/locale/visibility.hpp>
@@ -155,6 +157,21 @@ class date_time_duration {
 
 inline date_time_duration operator-(const date_time& end, const date_time& start) {
   return date_time_duration(start, end);
+}
+
+// Written in the stream's date or time display (as::date, as::time, as::ftime ...) and time
+// zone; a stream in any other display shows date and time together.
+template <class CharType>
+std::basic_ostream<CharType>& operator<<(std::basic_ostream<CharType>& out, const date_time& t) {
+  ios_info& info = ios_info::get(out);
+  const unsigned long display = info.display_flags();
+  const bool shows_time = display == flags::date || display == flags::time ||
+                          display == flags::datetime || display == flags::strftime;
+  if (shows_time) return out << t.time();
+  info.display_flags(flags::datetime);
+  out << t.time();
+  info.display_flags(display);
+  return out;
 }
 
 }  // namespace locale

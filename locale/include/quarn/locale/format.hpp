@@ -3,6 +3,7 @@
 //   using quarn::locale::format;
 //   std::cout << format("{1} paid {2,currency} on {3,date=long}") % name % 12.5 % std::time(nullptr);
 //   std::string s = (format("{1,w=10,left}|{2,number=hex}") % "id" % 255).str(loc);
+//   std::cout << format(translate("{1} file", "{1} files", n)) % n;   // translated pattern
 //
 // Placeholders: "{" N [, option]... "}", options are `key` or `key=value`; a value may be
 // quoted with single quotes ('' stands for one quote), so it can hold ',' or '}'. "{{" and
@@ -19,6 +20,8 @@
 #include <cstddef>
 #include <locale>
 #include <ostream>
+#include <quarn/locale/formatting.hpp>
+#include <quarn/locale/message.hpp>
 #include <quarn/locale/visibility.hpp>
 #include <sstream>
 #include <string>
@@ -71,6 +74,10 @@ class basic_format {
 
   explicit basic_format(string_type pattern) : pattern_(std::move(pattern)) {}
   explicit basic_format(const CharType* pattern) : pattern_(pattern) {}
+  // The pattern is the message's translation in the locale and domain of the stream it is
+  // written to: format(translate("{1} files")) % n.
+  explicit basic_format(const basic_message<CharType>& pattern)
+      : message_(pattern), translate_(true) {}
 
   // Adds the next argument, {1} first.
   template <class Value>
@@ -88,12 +95,21 @@ class basic_format {
   }
 
   void write(stream_type& out) const {
-    detail::write_format(out, pattern_.data(), pattern_.size(), arguments_.data(),
-                         arguments_.size());
+    if (!translate_) {
+      detail::write_format(out, pattern_.data(), pattern_.size(), arguments_.data(),
+                           arguments_.size());
+      return;
+    }
+    string_type buffer;
+    const CharType* pattern = message_.write(out.getloc(), ios_info::get(out).domain_id(), buffer);
+    detail::write_format(out, pattern, std::char_traits<CharType>::length(pattern),
+                         arguments_.data(), arguments_.size());
   }
 
  private:
   string_type pattern_;
+  basic_message<CharType> message_;
+  bool translate_ = false;
   std::vector<detail::format_argument<CharType>> arguments_;
 };
 
