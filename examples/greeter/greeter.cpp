@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             << '\n'
             << ql::format(ql::translate(
                    "Today is {1,date=long}; in three days it will be {2,date=long}.")) %
-                   today.time() % in_three_days.time()
+                   today % in_three_days
             << '\n'
             << ql::format(ql::translate("Your balance: {1,currency}")) % 1234.5 << '\n'
             << ql::format(ql::translate("Bytes in all: {1,number}")) % bytes << '\n';
