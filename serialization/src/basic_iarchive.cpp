@@ -6,6 +6,7 @@
 // expected class or be the next free one, and a class named in the archive must convert to
 // the class the pointer was declared with before it is created.
 #include "registries.hpp"
+#include "serializer_cache.hpp"
 
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/detail/basic_iarchive.hpp>
@@ -46,12 +47,9 @@ std::uintptr_t stack_floor() {
   return floor;
 }
 
-// An archive can nest objects (through pointers, or a class holding a container of itself)
-// deeper than any stack; it is refused before the stack runs out.
-void check_nesting() {
-  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  if (here < stack_floor()) malformed("objects nested too deeply");
-}
+// Objects nested no deeper than this are loaded without looking at the stack: any program's
+// own types nest this far, and the check costs more than loading a small object.
+constexpr std::size_t unchecked_nesting = 16;
 
 }  // namespace
 
@@ -109,6 +107,26 @@ class basic_iarchive_impl {
     unsigned int version = 0;
   };
 
+  // Counts the loads in progress. An archive can nest objects (through pointers, or a class
+  // holding a container of itself) deeper than any stack; it is refused before the stack
+  // runs out.
+  class nesting_guard {
+   public:
+    explicit nesting_guard(basic_iarchive_impl& impl) : impl_(impl) {
+      if (++impl.nesting_ > unchecked_nesting &&
+          reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stack_floor()) {
+        --impl.nesting_;
+        malformed("objects nested too deeply");
+      }
+    }
+    ~nesting_guard() { --impl_.nesting_; }
+    nesting_guard(const nesting_guard&) = delete;
+    nesting_guard& operator=(const nesting_guard&) = delete;
+
+   private:
+    basic_iarchive_impl& impl_;
+  };
+
   // Puts back what a load changed, however it ends.
   class load_guard {
    public:
@@ -135,10 +153,13 @@ class basic_iarchive_impl {
   };
 
   std::size_t find_or_insert(const basic_iserializer& iser) {
+    if (const std::size_t* cached = recent_.find(iser)) return *cached;
     const auto result = classes_.insert(
         known_class{&iser, class_id_type(static_cast<std::int16_t>(classes_.size()))});
     if (result.second) classes_by_id_.push_back(class_entry{&iser, nullptr, 0, false, false});
-    return static_cast<std::size_t>(result.first->class_id);
+    const auto id = static_cast<std::size_t>(result.first->class_id);
+    recent_.put(iser, id);
+    return id;
   }
   void read_class_preamble(basic_iarchive& ar, std::size_t class_id);
   // The id of the next object: either a loaded object of this class (true) or a new one.
@@ -149,7 +170,9 @@ class basic_iarchive_impl {
   moveable_objects moveable_;
   std::set<known_class> classes_;
   std::vector<class_entry> classes_by_id_;
+  serializer_cache<basic_iserializer, std::size_t> recent_;
   pending_object pending_;
+  std::size_t nesting_ = 0;
 };
 
 void basic_iarchive_impl::read_class_preamble(basic_iarchive& ar, std::size_t class_id) {
@@ -184,7 +207,7 @@ bool basic_iarchive_impl::read_object_id(basic_iarchive& ar, std::size_t class_i
 }
 
 void basic_iarchive_impl::load_object(basic_iarchive& ar, void* t, const basic_iserializer& iser) {
-  check_nesting();
+  const nesting_guard nesting(*this);
   moveable_.is_pointer = false;
   // The object a pointer is being loaded for: its preamble has been read already.
   if (t == pending_.object && &iser == pending_.serializer) {
@@ -212,7 +235,7 @@ void basic_iarchive_impl::load_object(basic_iarchive& ar, void* t, const basic_i
 const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
     basic_iarchive& ar, void*& t, const basic_pointer_iserializer* declared,
     basic_iarchive::pointer_lookup lookup_fn) {
-  check_nesting();
+  const nesting_guard nesting(*this);
   const load_guard guard(*this, true);
   moveable_.is_pointer = true;
   class_id_type read_id;

@@ -1,11 +1,15 @@
 // The output engine: class numbering, class information, object tracking and pointers.
+#include "serializer_cache.hpp"
+#include "tracked_objects.hpp"
+
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/detail/basic_oarchive.hpp>
 
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace quarn {
 namespace archive {
@@ -21,22 +25,16 @@ class basic_oarchive_impl {
   unsigned int flags() const noexcept { return flags_; }
 
  private:
-  struct tracked_object {
-    const void* address;
-    class_id_type class_id;
-    object_id_type object_id;
-    bool operator<(const tracked_object& rhs) const {
-      if (address != rhs.address) return std::less<const void*>()(address, rhs.address);
-      return class_id < rhs.class_id;
-    }
-  };
+  // A class's tracking and whether it stores its class information are taken once, when the
+  // archive first meets it: the class information written then must hold for every object.
   struct known_class {
     const basic_oserializer* serializer;
     class_id_type class_id;
+    bool tracked;
+    bool stores_info;
     mutable bool initialized;
     bool operator<(const known_class& rhs) const { return *serializer < *rhs.serializer; }
   };
-
   // Restores the pending object however the pointer's save ends.
   class pending_guard {
    public:
@@ -58,24 +56,37 @@ class basic_oarchive_impl {
     const basic_oserializer* oser_;
   };
 
+  // The class of `oser` and whether this call gave it its number.
   std::pair<const known_class*, bool> find_or_insert(const basic_oserializer& oser) {
-    if (classes_.size() >= std::size_t(std::numeric_limits<std::int16_t>::max())) {
-      const known_class wanted{&oser, class_id_type(0), false};
-      const auto it = classes_.find(wanted);
-      if (it == classes_.end()) {
+    if (const known_class* const* cached = recent_.find(oser)) return {*cached, false};
+    known_class wanted{&oser, class_id_type(static_cast<std::int16_t>(classes_.size())), false, false, false};
+    auto it = classes_.find(wanted);
+    const bool inserted = it == classes_.end();
+    if (inserted) {
+      if (classes_.size() >= std::size_t(std::numeric_limits<std::int16_t>::max())) {
         throw archive_exception(archive_exception::ex_output_stream_error, "too many classes");
       }
-      return {&*it, false};
+      wanted.tracked = oser.tracks_objects(flags_);
+      wanted.stores_info = oser.stores_class_info();
+      it = classes_.insert(wanted).first;
     }
-    const auto result = classes_.insert(
-        known_class{&oser, class_id_type(static_cast<std::int16_t>(classes_.size())), false});
-    return {&*result.first, result.second};
+    recent_.put(oser, &*it);
+    return {&*it, inserted};
+  }
+  bool saved_through_pointer(object_id_type id) const {
+    return id < stored_pointers_.size() && stored_pointers_[id];
+  }
+  void mark_saved_through_pointer(object_id_type id) {
+    if (stored_pointers_.size() <= id) stored_pointers_.resize(std::size_t(id) + 1);
+    stored_pointers_[id] = true;
   }
 
   unsigned int flags_;
-  std::set<tracked_object> objects_;
+  tracked_objects objects_;
   std::set<known_class> classes_;
-  std::set<object_id_type> stored_pointers_;
+  serializer_cache<basic_oserializer, const known_class*> recent_;
+  // By object id: saved through a pointer.
+  std::vector<bool> stored_pointers_;
   const void* pending_object_ = nullptr;
   const basic_oserializer* pending_serializer_ = nullptr;
 };
@@ -87,27 +98,25 @@ void basic_oarchive_impl::save_object(basic_oarchive& ar, const void* x, const b
     return;
   }
   const known_class& known = *find_or_insert(oser).first;
-  const bool tracked = oser.tracks_objects(flags_);
-  if (oser.stores_class_info() && !known.initialized) {
+  if (known.stores_info && !known.initialized) {
     ar.vsave(class_id_optional_type(known.class_id));
-    ar.vsave(tracking_type(tracked));
+    ar.vsave(tracking_type(known.tracked));
     ar.vsave(oser.class_version());
     known.initialized = true;
   }
-  if (!tracked) {
+  if (!known.tracked) {
     oser.write_object_data(ar, x);
     return;
   }
-  const auto result = objects_.insert(
-      tracked_object{x, known.class_id, object_id_type(static_cast<std::uint32_t>(objects_.size()))});
-  const object_id_type id = result.first->object_id;
+  const auto result = objects_.insert(x, known.class_id);
+  const object_id_type id = result.first;
   if (result.second) {
     ar.vsave(id);
     oser.write_object_data(ar, x);
     return;
   }
   // Loading would create the object through the pointer and then again as this value.
-  if (stored_pointers_.count(id) != 0) throw archive_exception(archive_exception::ex_pointer_conflict);
+  if (saved_through_pointer(id)) throw archive_exception(archive_exception::ex_pointer_conflict);
   ar.vsave(object_reference_type(id));
 }
 
@@ -116,7 +125,7 @@ void basic_oarchive_impl::save_pointer(basic_oarchive& ar, const void* t,
   const basic_oserializer& oser = poser->object_serializer();
   const auto found = find_or_insert(oser);
   const known_class& known = *found.first;
-  const bool tracked = oser.tracks_objects(flags_);
+  const bool tracked = known.tracked;
   if (known.initialized) {
     ar.vsave(class_id_reference_type(known.class_id));
   } else {
@@ -133,7 +142,7 @@ void basic_oarchive_impl::save_pointer(basic_oarchive& ar, const void* t,
       }
       ar.vsave(class_name_type(key));
     }
-    if (oser.stores_class_info()) {
+    if (known.stores_info) {
       ar.vsave(tracking_type(tracked));
       ar.vsave(oser.class_version());
     }
@@ -144,9 +153,8 @@ void basic_oarchive_impl::save_pointer(basic_oarchive& ar, const void* t,
     poser->write_pointee(ar, t);
     return;
   }
-  const auto result = objects_.insert(
-      tracked_object{t, known.class_id, object_id_type(static_cast<std::uint32_t>(objects_.size()))});
-  const object_id_type id = result.first->object_id;
+  const auto result = objects_.insert(t, known.class_id);
+  const object_id_type id = result.first;
   if (!result.second) {
     ar.vsave(object_reference_type(id));
     return;
@@ -156,7 +164,7 @@ void basic_oarchive_impl::save_pointer(basic_oarchive& ar, const void* t,
     const pending_guard pending(*this, t, &oser);
     poser->write_pointee(ar, t);
   }
-  stored_pointers_.insert(id);
+  mark_saved_through_pointer(id);
 }
 
 basic_oarchive::basic_oarchive(unsigned int flags) : pimpl_(new basic_oarchive_impl(flags)) {}

@@ -11,8 +11,12 @@
 #include <quarn/archive/polymorphic_binary_oarchive.hpp>
 #include <quarn/archive/polymorphic_text_iarchive.hpp>
 #include <quarn/archive/polymorphic_text_oarchive.hpp>
+#include <quarn/archive/polymorphic_text_wiarchive.hpp>
+#include <quarn/archive/polymorphic_text_woarchive.hpp>
 #include <quarn/archive/polymorphic_xml_iarchive.hpp>
 #include <quarn/archive/polymorphic_xml_oarchive.hpp>
+#include <quarn/archive/polymorphic_xml_wiarchive.hpp>
+#include <quarn/archive/polymorphic_xml_woarchive.hpp>
 #include <quarn/archive/text_iarchive.hpp>
 #include <quarn/archive/text_oarchive.hpp>
 #include <quarn/archive/text_wiarchive.hpp>
@@ -90,8 +94,24 @@ struct polymorphic_xml_format {
   using istream = std::istringstream;
 };
 
-using all_formats = ::testing::Types<text_format, binary_format, xml_format, wtext_format, wxml_format,
-                                     polymorphic_text_format, polymorphic_binary_format, polymorphic_xml_format>;
+struct polymorphic_wtext_format {
+  using oarchive = quarn::archive::polymorphic_text_woarchive;
+  using iarchive = quarn::archive::polymorphic_text_wiarchive;
+  using ostream = std::wostringstream;
+  using istream = std::wistringstream;
+};
+
+struct polymorphic_wxml_format {
+  using oarchive = quarn::archive::polymorphic_xml_woarchive;
+  using iarchive = quarn::archive::polymorphic_xml_wiarchive;
+  using ostream = std::wostringstream;
+  using istream = std::wistringstream;
+};
+
+using all_formats =
+    ::testing::Types<text_format, binary_format, xml_format, wtext_format, wxml_format, polymorphic_text_format,
+                     polymorphic_binary_format, polymorphic_xml_format, polymorphic_wtext_format,
+                     polymorphic_wxml_format>;
 
 struct format_names {
   template <class Format>
@@ -103,6 +123,8 @@ struct format_names {
     if (std::is_same<Format, polymorphic_text_format>::value) return "polymorphic_text";
     if (std::is_same<Format, polymorphic_binary_format>::value) return "polymorphic_binary";
     if (std::is_same<Format, polymorphic_xml_format>::value) return "polymorphic_xml";
+    if (std::is_same<Format, polymorphic_wtext_format>::value) return "polymorphic_wide_text";
+    if (std::is_same<Format, polymorphic_wxml_format>::value) return "polymorphic_wide_xml";
     return "wide_xml";
   }
 };

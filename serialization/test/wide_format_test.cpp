@@ -14,6 +14,7 @@
 #include <quarn/serialization/string.hpp>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@ std::string file_bytes(const T& value, unsigned int flags = 0) {
   char path[] = "/tmp/quarn_wide_XXXXXX";
   const int fd = mkstemp(path);
   EXPECT_GE(fd, 0);
+  close(fd);
   {
     std::wofstream out(path, std::ios::binary);
     Archive oa(out, flags);

@@ -1,4 +1,4 @@
-// XML documents line by line, the names and escapes the writer takes, and the reader's
+// XML documents line by line (and a wide one byte for byte), the names and escapes the writer takes, and the reader's
 // grammar: entities, character references, attribute order, tag checks, hostile headers.
 #include "counted.hpp"
 #include "formats.hpp"
@@ -6,6 +6,7 @@
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/iterators/dataflow_exception.hpp>
 #include <quarn/archive/xml_archive_exception.hpp>
+#include <quarn/archive/xml_woarchive.hpp>
 #include <quarn/serialization/nvp.hpp>
 #include <quarn/serialization/shared_ptr.hpp>
 #include <quarn/serialization/unique_ptr.hpp>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <quarn_test/scale.hpp>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +77,55 @@ TEST(XmlFormat, DocumentLineByLine) {
                 "</p>\n" +
                 footer);
   EXPECT_EQ(save_named("n", 5, quarn::archive::omit_header), "<n>5</n>\n\n");
+}
+
+struct label {
+  std::string s;
+  std::wstring w;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int) {
+    ar & QUARN_SERIALIZATION_NVP(s) & QUARN_SERIALIZATION_NVP(w);
+  }
+};
+
+// The bytes of the file a wide XML archive writes through its own UTF-8 conversion.
+template <class... T>
+std::string wide_document(const T&... values) {
+  char path[] = "/tmp/quarn_wxml_XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  close(fd);
+  {
+    std::wofstream out(path, std::ios::binary);
+    quarn::archive::xml_woarchive oa(out);
+    (static_cast<void>(oa << values), ...);
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::remove(path);
+  return bytes.str();
+}
+
+// The same layout as the narrow document, in UTF-8, with one line feed after the root's end.
+TEST(XmlFormat, WideDocumentByteForByte) {
+  quarn_test::counted c;
+  c.value = 3;
+  const quarn_test::both<quarn_test::counted*, quarn_test::counted*> twice{&c, &c};
+  const label a{"\xc3\xa9 <&>", L"\u20ac\""};
+  EXPECT_EQ(wide_document(make_nvp("a", a), make_nvp("p", twice)),
+            header +
+                "<a class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
+                "\t<s>\xc3\xa9 &lt;&amp;&gt;</s>\n"
+                "\t<w>\xe2\x82\xac&quot;</w>\n"
+                "</a>\n"
+                "<p class_id=\"1\" tracking_level=\"0\" version=\"0\">\n"
+                "\t<first class_id=\"2\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+                "\t\t<value>3</value>\n"
+                "\t</first>\n"
+                "\t<second class_id_reference=\"2\" object_id_reference=\"_0\"></second>\n"
+                "</p>\n"
+                "</quarn_serialization>\n");
 }
 
 TEST(XmlFormat, Escapes) {
@@ -354,6 +405,7 @@ TEST(XmlFormat, WellFormedForXmllint) {
   char path[] = "/tmp/quarn_xml_XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
+  close(fd);
   for (const std::string& document : documents) {
     std::ofstream(path, std::ios::binary) << document;
     const std::string command = std::string("xmllint --noout ") + path;

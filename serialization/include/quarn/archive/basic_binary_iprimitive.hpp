@@ -3,6 +3,7 @@
 #ifndef QUARN_ARCHIVE_BASIC_BINARY_IPRIMITIVE_HPP
 #define QUARN_ARCHIVE_BASIC_BINARY_IPRIMITIVE_HPP
 
+#include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
 #include <quarn/archive/detail/stream_reader.hpp>
 #include <quarn/serialization/level.hpp>
@@ -50,7 +51,13 @@ class QUARN_SERIALIZATION_DECL basic_binary_iprimitive {
   // A bare pointer does not tell how much room is behind it: pass the capacity instead.
   template <class C, std::enable_if_t<std::is_same<C, char>::value || std::is_same<C, wchar_t>::value, int> = 0>
   void load(C*&) = delete;
-  void load_binary(void* address, std::size_t count);
+  // Inline, as every value comes this way.
+  void load_binary(void* address, std::size_t count) {
+    const std::size_t units = count / sizeof(Elem);
+    const std::size_t taken = reader_.take(static_cast<Elem*>(address), units);
+    reader_.count(taken);
+    if (taken != units) throw archive_exception(archive_exception::ex_input_stream_error);
+  }
 
   // Reads and checks the type sizes and the byte-order marker.
   void init();

@@ -3,10 +3,13 @@
 #ifndef QUARN_ARCHIVE_BASIC_BINARY_OPRIMITIVE_HPP
 #define QUARN_ARCHIVE_BASIC_BINARY_OPRIMITIVE_HPP
 
+#include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
+#include <quarn/archive/detail/buffer_areas.hpp>
 #include <quarn/serialization/level.hpp>
 
 #include <cstddef>
+#include <limits>
 #include <locale>
 #include <ostream>
 #include <streambuf>
@@ -40,8 +43,19 @@ class QUARN_SERIALIZATION_DECL basic_binary_oprimitive {
   void save(const std::wstring& ws);
   void save(const char* s);
   void save(const wchar_t* ws);
-  // The bytes alone; the reader must know how many.
-  void save_binary(const void* address, std::size_t count);
+  // The bytes alone; the reader must know how many. Inline, as every value comes this way.
+  void save_binary(const void* address, std::size_t count) {
+    const auto* bytes = static_cast<const Elem*>(address);
+    std::size_t units = count / sizeof(Elem);
+    if (detail::buffer_areas<Elem, Tr>::put(m_sb, bytes, units)) return;
+    while (units > 0) {
+      constexpr auto most = std::size_t(std::numeric_limits<std::streamsize>::max());
+      const auto chunk = static_cast<std::streamsize>(units < most ? units : most);
+      if (m_sb.sputn(bytes, chunk) != chunk) throw archive_exception(archive_exception::ex_output_stream_error);
+      bytes += chunk;
+      units -= static_cast<std::size_t>(chunk);
+    }
+  }
 
   // Writes the type sizes and the byte-order marker that the reader checks.
   void init();

@@ -3,6 +3,8 @@
 #ifndef QUARN_ARCHIVE_DETAIL_STREAM_READER_HPP
 #define QUARN_ARCHIVE_DETAIL_STREAM_READER_HPP
 
+#include <quarn/archive/detail/buffer_areas.hpp>
+
 #include <algorithm>
 #include <cstddef>
 #include <ios>
@@ -44,11 +46,17 @@ class stream_reader {
   }
   // Takes up to `count` characters; returns how many.
   std::size_t take(Char* s, std::size_t count) {
-    const std::size_t from_ahead = std::min(count, ahead_.size() - ahead_next_);
-    ahead_.copy(s, from_ahead, ahead_next_);
-    ahead_next_ += from_ahead;
-    drop_taken_ahead();
-    std::size_t taken = from_ahead;
+    if (ahead_next_ == ahead_.size() && buffer_ != nullptr &&
+        buffer_areas<Char, Traits>::take(*buffer_, s, count)) {
+      return count;
+    }
+    std::size_t taken = 0;
+    if (ahead_next_ < ahead_.size()) {
+      taken = std::min(count, ahead_.size() - ahead_next_);
+      ahead_.copy(s, taken, ahead_next_);
+      ahead_next_ += taken;
+      drop_taken_ahead();
+    }
     while (taken < count && buffer_ != nullptr) {
       constexpr auto most = std::size_t(std::numeric_limits<std::streamsize>::max());
       const auto chunk = static_cast<std::streamsize>(std::min(count - taken, most));

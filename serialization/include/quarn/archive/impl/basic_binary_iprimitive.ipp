@@ -63,14 +63,6 @@ void basic_binary_iprimitive<Archive, Elem, Tr>::init() {
 }
 
 template <class Archive, class Elem, class Tr>
-void basic_binary_iprimitive<Archive, Elem, Tr>::load_binary(void* address, std::size_t count) {
-  const std::size_t units = count / sizeof(Elem);
-  const std::size_t taken = reader_.take(static_cast<Elem*>(address), units);
-  reader_.count(taken);
-  if (taken != units) detail::binary_input_error();
-}
-
-template <class Archive, class Elem, class Tr>
 int basic_binary_iprimitive<Archive, Elem, Tr>::next_byte() {
   const auto c = reader_.take();
   if (Tr::eq_int_type(c, Tr::eof())) return -1;

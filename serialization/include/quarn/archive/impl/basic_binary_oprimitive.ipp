@@ -90,19 +90,6 @@ void basic_binary_oprimitive<Archive, Elem, Tr>::save(const wchar_t* ws) {
   save_characters(ws, std::wcslen(ws));
 }
 
-template <class Archive, class Elem, class Tr>
-void basic_binary_oprimitive<Archive, Elem, Tr>::save_binary(const void* address, std::size_t count) {
-  const auto* bytes = static_cast<const Elem*>(address);
-  std::size_t units = count / sizeof(Elem);
-  while (units > 0) {
-    constexpr auto most = std::size_t(std::numeric_limits<std::streamsize>::max());
-    const auto chunk = static_cast<std::streamsize>(units < most ? units : most);
-    if (m_sb.sputn(bytes, chunk) != chunk) throw archive_exception(archive_exception::ex_output_stream_error);
-    bytes += chunk;
-    units -= static_cast<std::size_t>(chunk);
-  }
-}
-
 }  // namespace archive
 }  // namespace quarn
 
