@@ -10,7 +10,7 @@ namespace locale_test {
 
 // glibc's newlocale loses the copy of LOCPATH it makes when a name does not exist there.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\n";
+  return "leak:argz_add_sep\n";
 }
 
 std::string use_private_locales() {
