@@ -1,6 +1,7 @@
 #include "util/time_zone_offset.hpp"
 
 #include <cctype>
+#include <string>
 
 namespace quarn {
 namespace locale {
@@ -24,9 +25,15 @@ bool read_number(const std::string& s, std::size_t& pos, std::size_t max_digits,
 }  // namespace
 
 int time_zone_offset(const std::string& name) {
+  // Formatting asks for the offset of every value it writes: the common short names ("", "GMT")
+  // return at once, and case is folded for ASCII only, whatever the C library's locale.
+  if (name.size() < 4) return 0;
   std::string tz;
-  for (char c : name)
-    if (c != ' ') tz += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  tz.reserve(name.size());
+  for (char c : name) {
+    if (c == ' ') continue;
+    tz += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   if (tz.size() < 4 || (tz.compare(0, 3, "GMT") != 0 && tz.compare(0, 3, "UTC") != 0)) return 0;
 
   std::size_t pos = 3;
