@@ -27,7 +27,8 @@ void configure(ql::generator& gen) {
   gen.add_messages_domain("app");
 }
 
-// Everything a thread asks of one locale's facets, as one string.
+// Everything a thread asks of one locale's facets (writing, reading, messages, the calendar,
+// case conversion and collation), as one string.
 std::string use_facets(const std::locale& loc) {
   std::ostringstream out;
   out.imbue(loc);
@@ -36,9 +37,15 @@ std::string use_facets(const std::locale& loc) {
       << ql::translate("Hello") << '|' << ql::format(ql::translate("{1} file", "{1} files", 2)) % 2;
   const ql::date_time day(1700000000.0, ql::calendar(loc, "GMT"));
   const ql::comparator<char> before(loc);
+  std::istringstream in("1.234.567 1234567,25");
+  in.imbue(loc);
+  long whole = 0;
+  double fraction = 0;
+  in >> as::number >> whole >> fraction;
   out << '|' << day.get(period::year()) << '-' << day.get(period::month()) + 1 << '-'
       << day.get(period::day()) << '|' << ql::to_upper(std::string("stra\xC3\x9F" "e \xC3\xA4rger"), loc)
-      << '|' << before("apfel", "\xC3\x84pfel") << before("\xC3\x84pfel", "Birne");
+      << '|' << before("apfel", "\xC3\x84pfel") << before("\xC3\x84pfel", "Birne") << '|' << whole
+      << (fraction == 1234567.25 ? " exact" : " wrong");
   return out.str();
 }
 
@@ -50,7 +57,7 @@ TEST(SharedLocale, FacetsOfOneLocaleServeSeveralThreadsAtOnce) {
   const std::string expected = use_facets(loc);
   EXPECT_EQ(expected.substr(0, expected.find('|', expected.find('|') + 1)),
             "1.234.567|1.234,50 \xE2\x82\xAC");
-  EXPECT_NE(expected.find("|Gr\xC3\xBC\xC3\x9F" "e|2 Dateien|2023-11-14|STRA\xC3\x9F" "E \xC3\x84RGER|11"),
+  EXPECT_NE(expected.find("|Gr\xC3\xBC\xC3\x9F" "e|2 Dateien|2023-11-14|STRA\xC3\x9F" "E \xC3\x84RGER|11|1234567 exact"),
             std::string::npos);
   const int rounds = quarn_test::scaled(30);
   quarn_test::run_together(thread_count, [&](int) {

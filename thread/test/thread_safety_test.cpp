@@ -39,9 +39,16 @@ TEST(SharedThreadObject, InterruptedAndQueriedWhileAnotherThreadJoinsIt) {
         EXPECT_TRUE(worker.joinable());
         worker.interrupt();
       } else {
-        const quarn::thread::native_handle_type seen = worker.native_handle();
-        EXPECT_TRUE(seen == handle || seen == quarn::thread::native_handle_type());
-        worker.interruption_requested();
+        // Watches the object until the join has emptied it.
+        for (;;) {
+          const quarn::thread::native_handle_type seen = worker.native_handle();
+          const quarn::thread::id seen_id = worker.get_id();
+          worker.interruption_requested();
+          EXPECT_TRUE(seen == handle || seen == quarn::thread::native_handle_type());
+          if (seen_id == quarn::thread::id()) break;
+          EXPECT_EQ(seen_id, quarn::thread::id(handle));
+          quarn::this_thread::yield();
+        }
       }
     });
   }
