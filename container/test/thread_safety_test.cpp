@@ -1,7 +1,7 @@
 // What may be shared between threads in the container library beyond the synchronized pool
 // and the heap functions (synchronized_pool_threads_test.cpp, dlmalloc_threads_test.cpp): the
-// process-wide default resource, the two singletons, a synchronized pool behind the standard
-// library's containers, and the extended allocator's containers of every thread on one heap.
+// process-wide default resource, the two singletons, shared resources behind the containers
+// of both libraries, and the extended allocator's containers of every thread on one heap.
 #include <gtest/gtest.h>
 
 #include <memory_resource>
@@ -42,21 +42,27 @@ TEST(SharedResources, DefaultResourceIsExchangedWhileOthersAllocateThroughIt) {
   pmr::set_default_resource(nullptr);
 }
 
-TEST(SharedResources, OneSynchronizedPoolServesQuarnAndStandardContainersInEveryThread) {
+// One synchronized pool behind containers of both libraries, and a thread-safe standard
+// resource behind quarn's containers.
+TEST(SharedResources, SharedResourcesServeQuarnAndStandardContainersInEveryThread) {
   pmr::synchronized_pool_resource pool;
   pmr::std_resource_adaptor bridge(&pool);
+  pmr::resource_from_std back(std::pmr::new_delete_resource());
   const int rounds = quarn_test::scaled(200);
   quarn_test::run_together(thread_count, [&](int index) {
     for (int round = 0; round < rounds; ++round) {
       pmr::vector<pmr::string> names(&pool);
       std::pmr::vector<int> numbers(&bridge);
+      pmr::vector<int> more_numbers(&back);
       const std::string name = "a name long enough for the heap, thread " + std::to_string(index);
       for (int i = 0; i < 40; ++i) {
         names.emplace_back(name.c_str());
         numbers.push_back(i);
+        more_numbers.push_back(i);
       }
       EXPECT_EQ(names.back().c_str(), name);
       EXPECT_EQ(std::accumulate(numbers.begin(), numbers.end(), 0), 780);
+      EXPECT_EQ(std::accumulate(more_numbers.begin(), more_numbers.end(), 0), 780);
     }
   });
 }

@@ -63,7 +63,13 @@ TEST(SharedThreadGroup, FilledFromSeveralThreadsWhileOthersCountAndInterrupt) {
   std::atomic<int> creators_done{0};
   quarn_test::run_together(creators + 1, [&](int index) {
     if (index < creators) {
-      for (int i = 0; i < per_creator; ++i) group.create_thread([&] { until_interrupted(interrupted); });
+      for (int i = 0; i < per_creator; ++i) {
+        if (index == 0) {
+          group.add_thread(new quarn::thread([&] { until_interrupted(interrupted); }));
+        } else {
+          group.create_thread([&] { until_interrupted(interrupted); });
+        }
+      }
       ++creators_done;
       return;
     }
