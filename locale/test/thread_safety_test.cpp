@@ -10,6 +10,7 @@
 #include <quarn_test/threads.hpp>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "test_support.hpp"
@@ -67,28 +68,24 @@ TEST(SharedLocale, FacetsOfOneLocaleServeSeveralThreadsAtOnce) {
 
 using wide_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
 
-std::string encode(const std::locale& loc, const std::wstring& text) {
+// All of text through the locale's wide codecvt facet: out() from wide characters to bytes,
+// in() from bytes to wide characters.
+template <class To, class From>
+std::basic_string<To> convert(const std::locale& loc, const std::basic_string<From>& text) {
   const auto& cvt = std::use_facet<wide_codecvt>(loc);
   std::mbstate_t state{};
-  std::string out(text.size() * static_cast<std::size_t>(cvt.max_length()), '\0');
-  const wchar_t* from_next = nullptr;
-  char* to_next = nullptr;
-  EXPECT_EQ(cvt.out(state, text.data(), text.data() + text.size(), from_next, &out[0],
-                    &out[0] + out.size(), to_next),
-            std::codecvt_base::ok);
-  out.resize(static_cast<std::size_t>(to_next - out.data()));
-  return out;
-}
-
-std::wstring decode(const std::locale& loc, const std::string& bytes) {
-  const auto& cvt = std::use_facet<wide_codecvt>(loc);
-  std::mbstate_t state{};
-  std::wstring out(bytes.size(), L'\0');
-  const char* from_next = nullptr;
-  wchar_t* to_next = nullptr;
-  EXPECT_EQ(cvt.in(state, bytes.data(), bytes.data() + bytes.size(), from_next, &out[0],
-                   &out[0] + out.size(), to_next),
-            std::codecvt_base::ok);
+  std::basic_string<To> out(text.size() * static_cast<std::size_t>(cvt.max_length()), To());
+  const From* from_next = nullptr;
+  To* to_next = nullptr;
+  const From* first = text.data();
+  const From* last = first + text.size();
+  std::codecvt_base::result result;
+  if constexpr (std::is_same<From, wchar_t>::value) {
+    result = cvt.out(state, first, last, from_next, &out[0], &out[0] + out.size(), to_next);
+  } else {
+    result = cvt.in(state, first, last, from_next, &out[0], &out[0] + out.size(), to_next);
+  }
+  EXPECT_EQ(result, std::codecvt_base::ok);
   out.resize(static_cast<std::size_t>(to_next - out.data()));
   return out;
 }
@@ -122,8 +119,8 @@ TEST(SharedLocale, CodecvtFacetsConvertInSeveralThreadsAtOnce) {
     const std::size_t k = static_cast<std::size_t>(index) % expected.size();
     SCOPED_TRACE(cases[k].charset);
     for (int round = 0; round < rounds; ++round) {
-      EXPECT_EQ(encode(cases[k].loc, cases[k].text), expected[k]);
-      EXPECT_EQ(decode(cases[k].loc, expected[k]), cases[k].text);
+      EXPECT_EQ(convert<char>(cases[k].loc, cases[k].text), expected[k]);
+      EXPECT_EQ(convert<wchar_t>(cases[k].loc, expected[k]), cases[k].text);
     }
   });
 }
