@@ -194,9 +194,11 @@ class thread {
   QUARN_THREAD_DECL bool interruption_requested() const noexcept;
   QUARN_THREAD_DECL native_handle_type native_handle();
 
+  // Safe while another thread joins or detaches this object: the record is read once, under
+  // its lock, and an emptied object has no handle.
   id get_id() const noexcept {
-    if (!thread_info) return id();
-    return id(const_cast<thread*>(this)->native_handle());
+    const native_handle_type handle = const_cast<thread*>(this)->native_handle();
+    return handle == native_handle_type() ? id() : id(handle);
   }
 
   QUARN_THREAD_DECL static unsigned hardware_concurrency() noexcept;
@@ -229,7 +231,7 @@ class thread {
     if (!joinable()) {
       throw_wrapped(thread_resource_error(EINVAL, std::string(operation) + ": no thread to join"));
     }
-    if (thread_info.get() == detail::get_current_thread_data()) {
+    if (get_thread_info().get() == detail::get_current_thread_data()) {
       throw_wrapped(
           thread_resource_error(EDEADLK, std::string(operation) + ": a thread cannot join itself"));
     }
