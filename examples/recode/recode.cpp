@@ -7,12 +7,10 @@
 // characters instead. OUTPUT is replaced only once all of it is written. --verbose describes
 // the user's locale on standard error.
 #include "command_line.hpp"
-#include "replace_file.hpp"
+#include "files.hpp"
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <quarn/locale.hpp>
 #include <string>
 #include <vector>
@@ -45,18 +43,6 @@ bool known_charset(const std::string& charset) {
   }
 }
 
-// The whole of standard input, or of the file `name`; false with errno when it cannot be read.
-bool read_input(const std::string& name, std::string& text) {
-  std::ifstream file;
-  if (name != "-") {
-    file.open(name, std::ios::binary);
-    if (!file) return false;
-  }
-  std::istream& in = name == "-" ? std::cin : file;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,8 +73,8 @@ int main(int argc, char** argv) {
 
   const std::string shown_input = input == "-" ? "standard input" : example::quoted(input);
   std::string text;
-  if (!read_input(input, text))
-    return example::report_failure(program, "cannot read " + shown_input + ": " + example::last_system_error());
+  if (const int error = example::read_file(input, text))
+    return example::report_failure(program, "cannot read " + shown_input + ": " + std::strerror(error));
 
   std::string converted;
   try {

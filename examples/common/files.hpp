@@ -1,8 +1,10 @@
-// Writing an output file so that a failure leaves nothing half-written: the content goes into
+// Whole files in and out, with the system's reason for a failure.
+//
+// Writing replaces a file so that a failure leaves nothing half-written: the content goes into
 // a new file beside the target, which is renamed over the target only once all of it is
 // written and closed. On failure the new file is removed and the target is as it was.
-#ifndef QUARN_EXAMPLES_REPLACE_FILE_HPP
-#define QUARN_EXAMPLES_REPLACE_FILE_HPP
+#ifndef QUARN_EXAMPLES_FILES_HPP
+#define QUARN_EXAMPLES_FILES_HPP
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +14,29 @@
 #include <string>
 
 namespace example {
+
+// Appends everything that can be read from `fd` to `text`; returns 0, or errno.
+inline int read_all(int fd, std::string& text) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR)
+      return errno;
+  }
+}
+
+// The whole of the file `name`, or of standard input for "-". Returns 0, or errno.
+inline int read_file(const std::string& name, std::string& text) {
+  if (name == "-") return read_all(STDIN_FILENO, text);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = read_all(fd, text);
+  ::close(fd);
+  return error;
+}
 
 // Returns 0, or the errno of the step that failed.
 inline int replace_file(const std::string& target, const std::string& content) {
