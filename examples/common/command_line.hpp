@@ -10,8 +10,6 @@
 
 #include <quarn/program_options.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -31,9 +29,6 @@ struct program {
 
 // "'name'": how the messages quote a file or a value.
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// The system's text for errno as it is now; read it before anything else can change it.
-inline std::string last_system_error() { return std::strerror(errno); }
 
 inline int report_failure(const program& p, const std::string& message) {
   std::cerr << p.name << ": " << message << '\n';

@@ -100,15 +100,17 @@ int report(fs::path root) {
   return unreadable;
 }
 
+[[noreturn]] void fail(const char* what, const fs::path& p, int error) {
+  throw fs::filesystem_error(what, p, quarn::system::error_code(error, quarn::system::system_category()));
+}
+
 void write(const fs::path& p, std::size_t size) {
   std::FILE* f = std::fopen(p.c_str(), "wb");
-  const auto fail = [&p](const char* what) {
-    throw fs::filesystem_error(what, p, quarn::system::error_code(errno, quarn::system::system_category()));
-  };
-  if (!f) fail("cannot create");
+  if (!f) fail("cannot create", p, errno);
   const std::string block(size, 'x');
-  const bool written = std::fwrite(block.data(), 1, block.size(), f) == block.size();
-  if (std::fclose(f) != 0 || !written) fail("cannot write");
+  int error = std::fwrite(block.data(), 1, block.size(), f) == block.size() ? 0 : errno;
+  if (std::fclose(f) != 0 && error == 0) error = errno;
+  if (error != 0) fail("cannot write", p, error);
 }
 
 // Removes the demo tree however the demo ends.

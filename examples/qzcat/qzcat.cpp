@@ -134,8 +134,10 @@ class descriptor_sink {
   std::streamsize write(const char* s, std::streamsize n) {
     for (std::streamsize done = 0; done < n;) {
       const ssize_t written = ::write(fd_, s + done, static_cast<std::size_t>(n - done));
-      if (written < 0 && errno != EINTR)
-        throw file_failure("cannot write to " + name_ + ": " + example::last_system_error());
+      if (written < 0 && errno != EINTR) {
+        const int error = errno;
+        throw file_failure("cannot write to " + name_ + ": " + std::strerror(error));
+      }
       if (written > 0) done += written;
     }
     return n;
@@ -185,7 +187,10 @@ std::string shown(const std::string& name) { return name == "-" ? "standard inpu
 io::file_descriptor_source open_input(const std::string& name) {
   if (name == "-") return io::file_descriptor_source(STDIN_FILENO, io::never_close_handle);
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw file_failure("cannot open " + shown(name) + ": " + example::last_system_error());
+  if (fd < 0) {
+    const int error = errno;
+    throw file_failure("cannot open " + shown(name) + ": " + std::strerror(error));
+  }
   io::file_descriptor_source source(fd, io::close_handle);
   struct stat status;
   if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
@@ -276,8 +281,10 @@ struct demo_folder {
   demo_folder() {
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qzcat-demo-XXXXXX";
-    if (::mkdtemp(&path[0]) == nullptr)
-      throw file_failure("cannot make a folder like " + example::quoted(path) + ": " + example::last_system_error());
+    if (::mkdtemp(&path[0]) == nullptr) {
+      const int error = errno;
+      throw file_failure("cannot make a folder like " + example::quoted(path) + ": " + std::strerror(error));
+    }
   }
   ~demo_folder() { shell("rm -rf " + shell_quoted(path)); }
   std::string path;
