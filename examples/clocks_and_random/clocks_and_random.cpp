@@ -1,18 +1,29 @@
 // Times a piece of work on the wall, steady, thread and process clocks, then draws a few
-// random words. An optional argument names another random device; a bad name shows how a
-// failure reads.
+// random words from a random device. Naming another device (--device) shows how a failure to
+// open or read it is reported.
+//
+//   clocks_and_random
+//   clocks_and_random --device /dev/random --words 8
+#include "command_line.hpp"
+
 #include <quarn/chrono/clocks.hpp>
 #include <quarn/random/random_device.hpp>
 
 #include <cinttypes>
 #include <cstdio>
-#include <exception>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qc = quarn::chrono;
+namespace po = quarn::program_options;
 
 namespace {
+
+const example::program program{"clocks_and_random", "[options]",
+                               "Times some work on the quarn clocks, then draws random words from a "
+                               "random device."};
 
 // Enough arithmetic to register on the CPU clocks.
 std::uint64_t work() {
@@ -32,9 +43,7 @@ std::uint64_t work() {
 
 double ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+void time_the_work() {
   const auto wall = qc::system_clock::now();
   std::time_t now = qc::system_clock::to_time_t(wall);
   char date[64];
@@ -53,16 +62,51 @@ int main(int argc, char** argv) {
   std::printf("  thread clock:        %8.2f ms\n", ms(thread));
   std::printf("  process real/user/system: %.2f / %.2f / %.2f ms (10 ms ticks)\n",
               ms(process.real), ms(process.user), ms(process.system));
+}
 
+// The cause of a failed read of the device; an error value of 0 means that it ran out.
+std::string read_failure(const quarn::system::system_error& e) {
+  return e.code().value() == 0 ? "it ended before four bytes" : e.code().message();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string device;
+  unsigned words = 0;
+  po::options_description options;
+  options.add_options()
+      ("device,d", po::value<std::string>(&device)->default_value("/dev/urandom")->value_name("file"),
+       "the random device to read")
+      ("words,n", po::value<unsigned>(&words)->default_value(4)->value_name("n"),
+       "how many random words to draw (at most 1024)");
+  po::variables_map vm;
+  if (const auto stop = example::parse_command_line(argc, argv, program, options, vm))
+    return *stop;
+  if (words > 1024)
+    return example::report_usage_error(program, "option '--words' takes at most 1024, not " +
+                                                    std::to_string(words));
+
+  // The device is opened before the work is timed, so that a bad name is reported at once.
+  std::optional<quarn::random::random_device> rd;
   try {
-    const std::string device = argc > 1 ? argv[1] : "/dev/urandom";
-    quarn::random::random_device rd(device);
-    std::printf("random words:");
-    for (int i = 0; i < 4; ++i) std::printf(" %08x", static_cast<unsigned>(rd()));
-    std::printf("\n");
-  } catch (const std::exception& e) {
-    std::printf("error: %s\n", e.what());
-    return 1;
+    rd.emplace(device);
+  } catch (const quarn::system::system_error& e) {
+    return example::report_failure(program, "cannot open random device " + example::quoted(device) +
+                                                ": " + e.code().message());
   }
-  return 0;
+
+  time_the_work();
+
+  std::vector<std::uint32_t> drawn;
+  try {
+    while (drawn.size() < words) drawn.push_back((*rd)());
+  } catch (const quarn::system::system_error& e) {
+    return example::report_failure(program, "cannot read random device " + example::quoted(device) +
+                                                ": " + read_failure(e));
+  }
+  std::printf("random words:");
+  for (const std::uint32_t word : drawn) std::printf(" %08" PRIx32, word);
+  std::printf("\n");
+  return example::success;
 }

@@ -1,10 +1,12 @@
-// dirsize: a small du. Walks a tree with the recursive directory iterator and prints, for every
+// dirsize: a small du. Walks a tree one directory iterator per directory and prints, for every
 // directory, the bytes of the regular files below it (their apparent sizes) and how many there
 // are. Symbolic links are not followed. Entries that cannot be read are reported and passed
 // over: a directory that cannot be read leaves out only itself, and its siblings still count.
 //
 //   dirsize DIR      report on DIR
 //   dirsize --demo   build a small tree in the temporary directory, report on it, remove it
+#include "command_line.hpp"
+
 #include <quarn/filesystem.hpp>
 
 #include <cerrno>
@@ -14,8 +16,20 @@
 #include <vector>
 
 namespace fs = quarn::filesystem;
+namespace po = quarn::program_options;
 
 namespace {
+
+const example::program program{
+    "dirsize", "[options] DIR | --demo",
+    "Shows the apparent size of the regular files below each directory of DIR and how many\n"
+    "there are. Symbolic links are not followed; what cannot be read is reported and passed\n"
+    "over, and makes the exit status 1."};
+
+// "1 file", "2 files".
+std::string count(std::uintmax_t n, const char* one, const char* many) {
+  return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
 
 struct totals {
   std::uintmax_t bytes = 0;
@@ -60,7 +74,8 @@ int report(fs::path root) {
       quarn::system::error_code size_error;
       const std::uintmax_t size = fs::file_size(entry.path(), size_error);
       if (size_error) {
-        std::fprintf(stderr, "dirsize: %s: %s\n", entry.path().c_str(), size_error.message().c_str());
+        example::report_failure(program, "cannot get the size of " + example::quoted(entry.path().string()) +
+                                             ": " + size_error.message());
         ++unreadable;
         continue;
       }
@@ -73,27 +88,43 @@ int report(fs::path root) {
       }
     }
     if (ec) {
-      std::fprintf(stderr, "dirsize: cannot read %s: %s\n", dir.c_str(), ec.message().c_str());
+      example::report_failure(program, "cannot read " + example::quoted(dir.string()) + ": " + ec.message());
       if (dir == root) return 1;
       ++unreadable;
     }
   }
   for (const auto& [dir, t] : by_directory)
-    std::printf("%10s %6ju files  %s\n", human(t.bytes).c_str(), t.files, dir.c_str());
-  if (unreadable) std::printf("%d entries could not be read\n", unreadable);
+    std::printf("%10s %12s  %s\n", human(t.bytes).c_str(), count(t.files, "file ", "files").c_str(),
+                dir.c_str());
+  if (unreadable) std::printf("%s could not be read\n", count(unreadable, "entry", "entries").c_str());
   return unreadable;
+}
+
+[[noreturn]] void fail(const char* what, const fs::path& p, int error) {
+  throw fs::filesystem_error(what, p, quarn::system::error_code(error, quarn::system::system_category()));
 }
 
 void write(const fs::path& p, std::size_t size) {
   std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) throw fs::filesystem_error("cannot create", p, quarn::system::error_code(errno, quarn::system::system_category()));
+  if (!f) fail("cannot create", p, errno);
   const std::string block(size, 'x');
-  std::fwrite(block.data(), 1, block.size(), f);
-  std::fclose(f);
+  int error = std::fwrite(block.data(), 1, block.size(), f) == block.size() ? 0 : errno;
+  if (std::fclose(f) != 0 && error == 0) error = errno;
+  if (error != 0) fail("cannot write", p, error);
 }
+
+// Removes the demo tree however the demo ends.
+struct removed_at_exit {
+  ~removed_at_exit() {
+    quarn::system::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path root;
+};
 
 int demo() {
   const fs::path root = fs::temp_directory_path() / fs::unique_path("dirsize-demo-%%%%%%%%");
+  const removed_at_exit cleanup{root};
   fs::create_directories(root / "src/detail");
   fs::create_directories(root / "docs");
   fs::create_directories(root / "empty");
@@ -104,22 +135,28 @@ int demo() {
   write(root / "docs/manual.txt", 70000);
   fs::create_symlink("../src", root / "docs/sources");  // listed, not followed
   const int unreadable = report(root);
-  std::printf("removed %ju entries\n", fs::remove_all(root));
-  return unreadable == 0 ? 0 : 1;
+  std::printf("removed %s\n", count(fs::remove_all(root), "entry", "entries").c_str());
+  return unreadable == 0 ? example::success : example::failure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dirsize DIR | dirsize --demo\n");
-    return 2;
-  }
+  po::options_description options;
+  options.add_options()("demo", "build a small tree in the temporary directory, report on it, remove it");
+  po::options_description arguments;
+  arguments.add_options()("directory", po::value<std::string>(), "the directory to report on");
+  po::positional_options_description positional;
+  positional.add("directory", 1);
+  po::variables_map vm;
+  if (const auto stop = example::parse_command_line(argc, argv, program, options, arguments, positional, vm))
+    return *stop;
+  if (vm.count("demo") == vm.count("directory"))
+    return example::report_usage_error(program, "give either a directory or --demo");
   try {
-    if (std::string(argv[1]) == "--demo") return demo();
-    return report(argv[1]) == 0 ? 0 : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "dirsize: %s\n", e.what());
-    return 1;
+    if (vm.count("demo")) return demo();
+    return report(vm["directory"].as<std::string>()) == 0 ? example::success : example::failure;
+  } catch (const fs::filesystem_error& e) {
+    return example::report_failure(program, e.what());
   }
 }

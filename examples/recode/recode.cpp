@@ -1,26 +1,29 @@
 // recode: converts text between charsets, like the classic tool.
 //
-//   recode [--skip | --stop] FROM TO [INPUT [OUTPUT]]
+//   recode [--skip] [--verbose] FROM TO [INPUT [OUTPUT]]
 //
-// Reads INPUT (default: standard input), writes OUTPUT (default: standard output). By default
-// it stops at the first character that cannot be converted; --skip drops such characters
-// instead. A line on standard error describes the user's locale.
-#include <cstdio>
-#include <fstream>
+// Reads INPUT (default, or "-": standard input), writes OUTPUT (default: standard output). By
+// default it stops at the first character that cannot be converted; --skip drops such
+// characters instead. OUTPUT is replaced only once all of it is written. --verbose describes
+// the user's locale on standard error.
+#include "command_line.hpp"
+#include "files.hpp"
+
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <quarn/locale.hpp>
 #include <string>
 #include <vector>
 
 namespace conv = quarn::locale::conv;
+namespace po = quarn::program_options;
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: recode [--skip | --stop] FROM TO [INPUT [OUTPUT]]\n";
-  return 2;
-}
+const example::program program{
+    "recode", "[options] FROM TO [INPUT [OUTPUT]]",
+    "Converts text from charset FROM to charset TO (names as iconv knows them: UTF-8,\n"
+    "ISO-8859-15, KOI8-R ...). Reads INPUT or standard input, writes OUTPUT or standard output."};
 
 void describe_user_locale() {
   const std::locale loc = quarn::locale::generator()("");
@@ -30,57 +33,64 @@ void describe_user_locale() {
             << info.encoding() << (info.utf8() ? " (UTF-8)" : "") << "\n";
 }
 
+// A charset the platform cannot convert is refused before any input is read.
+bool known_charset(const std::string& charset) {
+  try {
+    conv::to_utf<char>("", charset, conv::method_stop);
+    return true;
+  } catch (const conv::invalid_charset_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  conv::method_type how = conv::method_stop;
-  if (!args.empty() && (args[0] == "--skip" || args[0] == "--stop")) {
-    how = args[0] == "--skip" ? conv::method_skip : conv::method_stop;
-    args.erase(args.begin());
-  }
-  if (args.size() < 2 || args.size() > 4) return usage();
-  const std::string& from = args[0];
-  const std::string& to = args[1];
-  describe_user_locale();
+  po::options_description options;
+  options.add_options()
+      ("skip,s", "drop characters that cannot be converted instead of stopping")
+      ("verbose,v", "describe your locale on standard error");
+  po::options_description arguments;
+  arguments.add_options()
+      ("from", po::value<std::string>())
+      ("to", po::value<std::string>())
+      ("input", po::value<std::string>()->default_value("-"))
+      ("output", po::value<std::string>());
+  po::positional_options_description positional;
+  positional.add("from", 1).add("to", 1).add("input", 1).add("output", 1);
+  po::variables_map vm;
+  if (const auto stop = example::parse_command_line(argc, argv, program, options, arguments, positional, vm))
+    return *stop;
+  if (!vm.count("to")) return example::report_usage_error(program, "FROM and TO are needed");
+  const std::string& from = vm["from"].as<std::string>();
+  const std::string& to = vm["to"].as<std::string>();
+  const std::string& input = vm["input"].as<std::string>();
+  const conv::method_type how = vm.count("skip") ? conv::method_skip : conv::method_stop;
+  for (const std::string& charset : {from, to})
+    if (!known_charset(charset))
+      return example::report_usage_error(program, "unknown charset " + example::quoted(charset));
+  if (vm.count("verbose")) describe_user_locale();
 
-  std::ifstream file_in;
-  if (args.size() >= 3) {
-    file_in.open(args[2], std::ios::binary);
-    if (!file_in) {
-      std::cerr << "recode: cannot read " << args[2] << "\n";
-      return 1;
-    }
-  }
-  std::istream& in = args.size() >= 3 ? file_in : std::cin;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string shown_input = input == "-" ? "standard input" : example::quoted(input);
+  std::string text;
+  if (const int error = example::read_file(input, text))
+    return example::report_failure(program, "cannot read " + shown_input + ": " + std::strerror(error));
 
   std::string converted;
   try {
     converted = conv::between(text, to, from, how);
-  } catch (const conv::invalid_charset_error& e) {
-    std::cerr << "recode: " << e.what() << "\n";
-    return 2;
   } catch (const conv::conversion_error&) {
-    std::cerr << "recode: the input holds text that cannot go from " << from << " to " << to
-              << " (--skip drops it)\n";
-    return 1;
+    return example::report_failure(program, shown_input + ": holds text that is not " + from +
+                                                " or has no equivalent in " + to + " (--skip drops it)");
   }
 
-  std::ofstream file_out;
-  if (args.size() == 4) {
-    file_out.open(args[3], std::ios::binary);
-    if (!file_out) {
-      std::cerr << "recode: cannot write " << args[3] << "\n";
-      return 1;
-    }
+  if (!vm.count("output")) {
+    std::cout.write(converted.data(), static_cast<std::streamsize>(converted.size())).flush();
+    if (!std::cout) return example::report_failure(program, "cannot write to standard output");
+    return example::success;
   }
-  std::ostream& out = args.size() == 4 ? file_out : std::cout;
-  out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
-  out.flush();
-  if (!out) {
-    std::cerr << "recode: writing failed\n";
-    return 1;
-  }
-  return 0;
+  const std::string& output = vm["output"].as<std::string>();
+  if (const int error = example::replace_file(output, converted))
+    return example::report_failure(program, "cannot write " + example::quoted(output) + ": " + std::strerror(error));
+  return example::success;
 }

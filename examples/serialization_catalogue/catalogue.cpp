@@ -5,8 +5,10 @@
 // indexes (by title and by year) point at the same items. After the round trip, each item
 // exists once and both indexes still lead to it.
 //
-//   serialization_catalogue           save, print, load and compare; then binary and XML
-//   serialization_catalogue damaged   load a damaged copy of the archive: an error, no crash
+//   serialization_catalogue                  save, print, load and compare; then binary and XML
+//   serialization_catalogue --damaged        load a damaged copy of the archive: an error, no crash
+//   serialization_catalogue --save FILE      save the catalogue to FILE (--format text, binary
+//   serialization_catalogue --load FILE      or xml), or load one from FILE and list it
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/binary_iarchive.hpp>
 #include <quarn/archive/binary_oarchive.hpp>
@@ -22,6 +24,9 @@
 #include <quarn/serialization/string.hpp>
 #include <quarn/serialization/vector.hpp>
 #include <quarn/serialization/version.hpp>
+
+#include "command_line.hpp"
+#include "files.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -119,7 +124,105 @@ QUARN_CLASS_EXPORT_GUID(shop::book, "book")
 QUARN_CLASS_EXPORT_GUID(shop::film, "film")
 QUARN_CLASS_EXPORT_GUID(shop::album, "album")
 
+namespace po = quarn::program_options;
+
 namespace {
+
+const example::program program{
+    "serialization_catalogue", "[options]",
+    "Saves a small shop catalogue (books, films and albums behind pointers to their base, and\n"
+    "two indexes that lead to the same items) and loads it back. Without options: a tour of the\n"
+    "text, binary and XML archives in memory."};
+
+enum class format { text, binary, xml };
+
+// Read by the option parser: a name it does not know makes --format invalid.
+std::istream& operator>>(std::istream& in, format& f) {
+  std::string name;
+  in >> name;
+  if (name == "text") f = format::text;
+  else if (name == "binary") f = format::binary;
+  else if (name == "xml") f = format::xml;
+  else in.setstate(std::ios::failbit);
+  return in;
+}
+
+std::ostream& operator<<(std::ostream& out, format f) {
+  return out << (f == format::text ? "text" : f == format::binary ? "binary" : "xml");
+}
+
+std::string an_archive_of(format f) {
+  return f == format::text ? "a text archive" : f == format::binary ? "a binary archive" : "an XML archive";
+}
+
+// The archive classes of a format, as one type.
+template <class OArchive, class IArchive>
+struct archives {
+  using oarchive = OArchive;
+  using iarchive = IArchive;
+};
+
+// Calls work(archives<...>{}) with the archive classes of the format.
+template <class Work>
+auto with_archives(format f, Work work) {
+  namespace qa = quarn::archive;
+  switch (f) {
+    case format::binary: return work(archives<qa::binary_oarchive, qa::binary_iarchive>{});
+    case format::xml: return work(archives<qa::xml_oarchive, qa::xml_iarchive>{});
+    case format::text: break;
+  }
+  return work(archives<qa::text_oarchive, qa::text_iarchive>{});
+}
+
+template <class OArchive>
+std::string saved(const shop::catalogue& c) {
+  std::ostringstream out;
+  {
+    OArchive oa(out);
+    oa << quarn::serialization::make_nvp("catalogue", c);  // XML needs a name for every value
+  }
+  return out.str();
+}
+
+template <class IArchive>
+shop::catalogue loaded(const std::string& bytes) {
+  shop::catalogue c;
+  std::istringstream in(bytes);
+  IArchive ia(in);
+  ia >> quarn::serialization::make_nvp("catalogue", c);
+  return c;
+}
+
+// Why an archive could not be loaded, in words.
+std::string load_failure(const quarn::archive::archive_exception& e) {
+  using quarn::archive::archive_exception;
+  switch (e.code) {
+    case archive_exception::ex_invalid_signature:
+      return "not an archive of this format (its header is wrong)";
+    case archive_exception::ex_unsupported_version:
+      return "written by a newer version of the serialization library";
+    case archive_exception::ex_unsupported_class_version:
+      return "written by a newer version of this program";
+    case archive_exception::ex_unregistered_class:
+      return std::string("it names a class this program does not know") +
+             (*e.class_name() != '\0' ? std::string(": ") + e.class_name() : std::string());
+    case archive_exception::ex_input_stream_error:
+      return std::string("the archive is truncated or damaged (") + e.what() + ")";
+    default:
+      return e.what();
+  }
+}
+
+// What is wrong with a loaded catalogue whose archive was well-formed, or "" when nothing is.
+std::string defect(const shop::catalogue& c) {
+  for (const auto& i : c.items)
+    if (!i) return "an item of the list is empty";
+  for (const auto& entry : c.by_title)
+    if (!entry.second) return "the title index leads to an empty item";
+  for (const auto& entry : c.by_year)
+    if (!entry.second) return "the year index leads to an empty item";
+  return "";
+}
 
 shop::catalogue make_catalogue() {
   shop::catalogue c;
@@ -155,71 +258,101 @@ void show(const shop::catalogue& c) {
 }
 
 // Saves the catalogue in another format, shows the archive when asked, and loads it back.
-template <class OArchive, class IArchive>
+template <class Archives>
 bool other_format(const shop::catalogue& c, const char* format, bool print) {
-  std::ostringstream out;
-  {
-    OArchive oa(out);
-    oa << quarn::serialization::make_nvp("catalogue", c);  // XML needs a name for every value
-  }
-  if (print) std::cout << "\nAs " << format << ":\n" << out.str();
-  shop::catalogue loaded;
-  std::istringstream in(out.str());
-  IArchive ia(in);
-  ia >> quarn::serialization::make_nvp("catalogue", loaded);
-  std::cout << "The " << format << " archive (" << out.str().size() << " bytes) loads back " << loaded.items.size()
+  const std::string bytes = saved<typename Archives::oarchive>(c);
+  if (print) std::cout << "\nAs " << format << ":\n" << bytes;
+  const shop::catalogue back = loaded<typename Archives::iarchive>(bytes);
+  std::cout << "The " << format << " archive (" << bytes.size() << " bytes) loads back " << back.items.size()
             << " items\n";
   const std::string alien = c.by_title.at("Alien")->describe();
-  return loaded.items.size() == c.items.size() && loaded.by_title.at("Alien")->describe() == alien;
+  return back.items.size() == c.items.size() && back.by_title.at("Alien")->describe() == alien;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool damaged = argc > 1 && std::strcmp(argv[1], "damaged") == 0;
-
-  std::ostringstream archive;
-  {
-    quarn::archive::text_oarchive oa(archive);
-    oa << make_catalogue();
-  }
-  std::string text = archive.str();
+int tour(bool damaged) {
+  namespace qa = quarn::archive;
+  std::string text = saved<qa::text_oarchive>(make_catalogue());
   if (damaged) {
     // A misspelt class name, as in a damaged or forged file.
     text.replace(text.find("4 film"), 6, "4 flim");
   }
   std::cout << "The archive (" << text.size() << " bytes):\n" << text << "\n";
 
-  shop::catalogue loaded;
+  shop::catalogue c;
   try {
-    std::istringstream in(text);
-    quarn::archive::text_iarchive ia(in);
-    ia >> loaded;
-  } catch (const quarn::archive::archive_exception& e) {
-    std::cout << "Loading failed: " << e.what() << "\n";
-    return 1;
+    c = loaded<qa::text_iarchive>(text);
+  } catch (const qa::archive_exception& e) {
+    return example::report_failure(program, "cannot load the archive: " + load_failure(e));
   }
 
-  std::cout << "Loaded " << loaded.items.size() << " items, by year:\n";
-  show(loaded);
+  std::cout << "Loaded " << c.items.size() << " items, by year:\n";
+  show(c);
 
   // Every item is one object, whichever way it is reached.
   bool shared = true;
-  for (const auto& i : loaded.items) {
-    const auto same_year = loaded.by_year.equal_range(i->year);
+  for (const auto& i : c.items) {
+    const auto same_year = c.by_year.equal_range(i->year);
     bool in_year_index = false;
     for (auto it = same_year.first; it != same_year.second; ++it) in_year_index |= it->second == i;
-    shared = shared && loaded.by_title.at(i->title) == i && in_year_index && i.use_count() == 3;
+    shared = shared && c.by_title.at(i->title) == i && in_year_index && i.use_count() == 3;
   }
-  loaded.by_title.at("Alien")->price = 12;
+  c.by_title.at("Alien")->price = 12;
   std::cout << "Each item is shared by the list and both indexes: " << (shared ? "yes" : "no") << "\n";
   std::cout << "After a price change through the title index, the year index shows "
-            << loaded.by_year.find(1979)->second->price << "\n";
-  if (!shared) return 1;
+            << c.by_year.find(1979)->second->price << "\n";
+  if (!shared) return example::failure;
 
-  const shop::catalogue c = make_catalogue();
-  const bool binary_ok =
-      other_format<quarn::archive::binary_oarchive, quarn::archive::binary_iarchive>(c, "binary", false);
-  const bool xml_ok = other_format<quarn::archive::xml_oarchive, quarn::archive::xml_iarchive>(c, "XML", true);
-  return binary_ok && xml_ok ? 0 : 1;
+  const shop::catalogue original = make_catalogue();
+  const bool binary_ok = other_format<archives<qa::binary_oarchive, qa::binary_iarchive>>(original, "binary", false);
+  const bool xml_ok = other_format<archives<qa::xml_oarchive, qa::xml_iarchive>>(original, "XML", true);
+  return binary_ok && xml_ok ? example::success : example::failure;
+}
+
+int save(const std::string& file, format f) {
+  const std::string bytes = with_archives(f, [](auto kind) {
+    return saved<typename decltype(kind)::oarchive>(make_catalogue());
+  });
+  if (const int error = example::replace_file(file, bytes))
+    return example::report_failure(program, "cannot write " + example::quoted(file) + ": " + std::strerror(error));
+  std::cout << "saved the catalogue to " << file << " as " << an_archive_of(f) << " of " << bytes.size()
+            << " bytes\n";
+  return example::success;
+}
+
+int load(const std::string& file, format f) {
+  std::string bytes;
+  if (const int error = example::read_file(file, bytes))
+    return example::report_failure(program, "cannot read " + example::quoted(file) + ": " + std::strerror(error));
+  shop::catalogue c;
+  try {
+    c = with_archives(f, [&bytes](auto kind) { return loaded<typename decltype(kind)::iarchive>(bytes); });
+  } catch (const quarn::archive::archive_exception& e) {
+    return example::report_failure(program, "cannot load " + example::quoted(file) + " as " + an_archive_of(f) +
+                                                ": " + load_failure(e));
+  }
+  if (const std::string what = defect(c); !what.empty())
+    return example::report_failure(program, "cannot load " + example::quoted(file) + ": " + what);
+  std::cout << c.items.size() << (c.items.size() == 1 ? " item" : " items") << ", by year:\n";
+  show(c);
+  return example::success;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  format f = format::text;
+  po::options_description options;
+  options.add_options()
+      ("save", po::value<std::string>()->value_name("file"), "save the catalogue to a file")
+      ("load", po::value<std::string>()->value_name("file"), "load a catalogue from a file and list it")
+      ("format,f", po::value<format>(&f)->default_value(format::text)->value_name("format"),
+       "the archive format of the file: text, binary or xml")
+      ("damaged", "take the tour with a damaged copy of the text archive: an error, no crash");
+  po::variables_map vm;
+  if (const auto stop = example::parse_command_line(argc, argv, program, options, vm)) return *stop;
+  if (vm.count("save") + vm.count("load") + vm.count("damaged") > 1)
+    return example::report_usage_error(program, "choose one of --save, --load and --damaged");
+  if (vm.count("save")) return save(vm["save"].as<std::string>(), f);
+  if (vm.count("load")) return load(vm["load"].as<std::string>(), f);
+  return tour(vm.count("damaged") != 0);
 }

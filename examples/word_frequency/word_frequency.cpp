@@ -3,13 +3,14 @@
 // arena and the words' characters in a pool. Prints the ten most frequent words, and for each
 // run the time taken and the bytes obtained from the system allocator.
 //
-//   word_frequency [file]      (without a file: a generated text of 400000 words)
+//   word_frequency [--top N] [FILE]      (without a file: a generated text of 400000 words)
+#include "command_line.hpp"
+#include "files.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <map>
 #include <new>
 #include <quarn/container/pmr/containers.hpp>
@@ -21,8 +22,20 @@
 #include <vector>
 
 namespace pmr = quarn::container::pmr;
+namespace po = quarn::program_options;
 
 namespace {
+
+const example::program program{
+    "word_frequency", "[options] [FILE]",
+    "Counts the words of FILE (or of a generated text of 400000 words) twice: with the default\n"
+    "allocator, and with the map's nodes in a monotonic arena and the words in a pool. Shows\n"
+    "the most frequent words and, for each way, the time and the memory taken from the system."};
+
+// "1 byte", "2 bytes".
+std::string count(std::size_t n, const char* unit) {
+  return std::to_string(n) + ' ' + unit + (n == 1 ? "" : "s");
+}
 
 // Passes everything to new/delete and keeps the largest number of bytes outstanding at once.
 class counting_resource : public pmr::memory_resource {
@@ -87,17 +100,19 @@ struct outcome {
 };
 
 template <class Map>
-void fill_top(const Map& counts, outcome& result) {
+void fill_top(const Map& counts, std::size_t top, outcome& result) {
   std::vector<std::pair<std::string, long>> all;
   for (const auto& entry : counts) all.emplace_back(std::string(entry.first), entry.second);
-  std::partial_sort(all.begin(), all.begin() + std::min<std::size_t>(10, all.size()), all.end(),
-                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  all.resize(std::min<std::size_t>(10, all.size()));
+  top = std::min(top, all.size());
+  // Ties are broken by the word, so that both counts list the same words.
+  std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(top), all.end(),
+                    [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+  all.resize(top);
   result.top = std::move(all);
   result.distinct = counts.size();
 }
 
-outcome count_with_default_allocator(const std::string& text) {
+outcome count_with_default_allocator(const std::string& text, std::size_t top) {
   counting_resource system;
   outcome result{};
   const auto start = std::chrono::steady_clock::now();
@@ -108,13 +123,13 @@ outcome count_with_default_allocator(const std::string& text) {
       ++counts[pmr::string(word.data(), word.size(), &system)];
     });
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fill_top(counts, result);
+    fill_top(counts, top, result);
   }
   result.peak_bytes = system.peak();
   return result;
 }
 
-outcome count_with_arena_and_pool(const std::string& text) {
+outcome count_with_arena_and_pool(const std::string& text, std::size_t top) {
   counting_resource system;
   outcome result{};
   const auto start = std::chrono::steady_clock::now();
@@ -136,7 +151,7 @@ outcome count_with_arena_and_pool(const std::string& text) {
       }
     });
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fill_top(counts, result);
+    fill_top(counts, top, result);
   }
   result.peak_bytes = system.peak();
   return result;
@@ -145,29 +160,37 @@ outcome count_with_arena_and_pool(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::size_t top = 0;
+  po::options_description options;
+  options.add_options()
+      ("top,n", po::value<std::size_t>(&top)->default_value(10)->value_name("n"), "how many of the most frequent words to show");
+  po::options_description arguments;
+  arguments.add_options()("file", po::value<std::string>(), "the text to count");
+  po::positional_options_description positional;
+  positional.add("file", 1);
+  po::variables_map vm;
+  if (const auto stop = example::parse_command_line(argc, argv, program, options, arguments, positional, vm))
+    return *stop;
+
   std::string text;
-  if (argc > 1) {
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-      std::cerr << "word_frequency: cannot read " << argv[1] << "\n";
-      return 1;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (vm.count("file")) {
+    const std::string& name = vm["file"].as<std::string>();
+    if (const int error = example::read_file(name, text))
+      return example::report_failure(program, "cannot read " + example::quoted(name) + ": " + std::strerror(error));
   } else {
     text = generated_text();
   }
 
-  const outcome plain = count_with_default_allocator(text);
-  const outcome pooled = count_with_arena_and_pool(text);
-  if (plain.top != pooled.top || plain.distinct != pooled.distinct) {
-    std::cerr << "word_frequency: the two counts differ\n";
-    return 1;
-  }
-  std::printf("%zu bytes of text, %zu distinct words; the most frequent:\n", text.size(), plain.distinct);
+  const outcome plain = count_with_default_allocator(text, top);
+  const outcome pooled = count_with_arena_and_pool(text, top);
+  if (plain.top != pooled.top || plain.distinct != pooled.distinct)
+    return example::report_failure(program, "the two counts differ");
+  std::printf("%s of text, %s; the most frequent:\n", count(text.size(), "byte").c_str(),
+              count(plain.distinct, "distinct word").c_str());
   for (const auto& entry : plain.top) std::printf("  %-20s %ld\n", entry.first.c_str(), entry.second);
   std::printf("default allocator:        %8.1f ms, peak %9zu bytes from the system\n",
               plain.seconds * 1e3, plain.peak_bytes);
   std::printf("arena for the map, pool:  %8.1f ms, peak %9zu bytes from the system\n",
               pooled.seconds * 1e3, pooled.peak_bytes);
-  return 0;
+  return example::success;
 }

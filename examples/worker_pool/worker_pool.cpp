@@ -3,7 +3,10 @@
 // they finish in an atomic that the main thread waits on to keep the queue short. The main
 // thread interrupts and joins them on Ctrl-C or when the time given runs out.
 //
-//   worker_pool [workers] [seconds]      (defaults: 4 workers, 1 second)
+//   worker_pool [--workers N] [--seconds S]      (defaults: 4 workers, 1 second)
+//   worker_pool N S                              (the same, as arguments)
+#include "command_line.hpp"
+
 #include <quarn/atomic/atomic.hpp>
 #include <quarn/thread/condition_variable.hpp>
 #include <quarn/thread/thread.hpp>
@@ -13,12 +16,22 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
+namespace po = quarn::program_options;
+
 namespace {
+
+const example::program program{
+    "worker_pool", "[options] [WORKERS [SECONDS]]",
+    "Runs a pool of worker threads that take jobs from a queue until the time is up or Ctrl-C\n"
+    "is pressed, then interrupts and joins them and shows what each one did."};
+
+// "1 job", "2 jobs".
+std::string jobs(unsigned long n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); }
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -69,12 +82,24 @@ void work(JobQueue& queue, quarn::thread_specific_ptr<std::string>& scratch, Rep
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int workers = argc > 1 ? std::atoi(argv[1]) : 4;
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;
-  if (workers < 1 || workers > 256 || !(seconds > 0)) {
-    std::fprintf(stderr, "usage: worker_pool [workers 1-256] [seconds > 0]\n");
-    return 2;
-  }
+  int workers = 0;
+  double seconds = 0;
+  po::options_description options;
+  options.add_options()
+      ("workers,w", po::value<int>(&workers)->default_value(4)->value_name("n"), "how many worker threads (1 to 256)")
+      ("seconds,s", po::value<double>(&seconds)->default_value(1.0)->value_name("s"),
+       "how long to queue jobs (more than 0, at most 3600)");
+  po::positional_options_description positional;
+  positional.add("workers", 1).add("seconds", 1);
+  po::variables_map vm;
+  if (const auto stop = example::parse_command_line(argc, argv, program, options, po::options_description(),
+                                                    positional, vm))
+    return *stop;
+  if (workers < 1 || workers > 256)
+    return example::report_usage_error(program, "option '--workers' takes 1 to 256, not " + std::to_string(workers));
+  if (!(seconds > 0 && seconds <= 3600))
+    return example::report_usage_error(
+        program, "option '--seconds' takes more than 0 and at most 3600, not " + (std::ostringstream() << seconds).str());
   std::signal(SIGINT, &on_interrupt);
 
   JobQueue queue;
@@ -107,14 +132,14 @@ int main(int argc, char** argv) {
   pool.interrupt_all();
   pool.join_all();
 
-  std::printf("%s after %u jobs queued\n", stop_requested ? "stopped by Ctrl-C" : "time is up",
-              next - 1);
+  std::printf("%s after %s queued\n", stop_requested ? "stopped by Ctrl-C" : "time is up",
+              jobs(next - 1).c_str());
   unsigned total = 0;
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    std::printf("worker %zu: %u jobs, checksum %lu, %s\n", i, reports[i].jobs, reports[i].checksum,
+    std::printf("worker %zu: %s, checksum %lu, %s\n", i, jobs(reports[i].jobs).c_str(), reports[i].checksum,
                 reports[i].interrupted ? "interrupted" : "ended");
     total += reports[i].jobs;
   }
   std::printf("done %u, left in queue %zu\n", total, queue.jobs.size());
-  return 0;
+  return example::success;
 }
