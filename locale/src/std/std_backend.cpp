@@ -36,6 +36,20 @@ bool is_usable(const std::string& name) {
   }
 }
 
+// A C library may compare strings well but make sort keys that disagree (or the reverse): the
+// platform's narrow UTF-8 collation is kept only when "a" and "b" come out in one strict order
+// by both comparison and sort keys.
+bool collates_soundly(const std::collate<char>& collate) {
+  const char a = 'a';
+  const char b = 'b';
+  const bool a_first = collate.compare(&a, &a + 1, &b, &b + 1) < 0;
+  const bool b_first = collate.compare(&b, &b + 1, &a, &a + 1) < 0;
+  if (a_first == b_first) return false;
+  const std::string a_key = collate.transform(&a, &a + 1);
+  const std::string b_key = collate.transform(&b, &b + 1);
+  return a_first ? a_key < b_key : b_key < a_key;
+}
+
 class std_localization_backend final : public localization_backend {
  public:
   std_localization_backend() = default;
@@ -129,6 +143,13 @@ class std_localization_backend final : public localization_backend {
       case char_facet_t::narrow:
         if (utf_mode_ == utf8_support::utf8_mode_from_wide)
           return add_utf8_collate_from_wide(base, effective_name_);
+        if (utf_mode_ == utf8_support::utf8_mode_native) {
+          const std::locale probe(std::locale::classic(),
+                                  new std::collate_byname<char>(effective_name_));
+          const auto& native = std::use_facet<std::collate<char>>(probe);
+          if (!collates_soundly(native)) return add_utf8_collate_from_wide(base, effective_name_);
+          return std::locale(base, &native);
+        }
         return std::locale(base, new std::collate_byname<char>(effective_name_));
       case char_facet_t::wide:
         return std::locale(base, new std::collate_byname<wchar_t>(effective_name_));

@@ -244,35 +244,43 @@ std::locale add_punctuation(const std::locale& base, char_facet_t type, const st
 
 }  // namespace
 
+// Output facets bring the input facets along where the named locale's own narrow facets serve
+// (a locale that is not UTF-8) and always for wide characters.
 std::locale add_number_formatting(const std::locale& base, char_facet_t type,
                                   const std::string& name, utf8_source utf) {
+  if (type != char_facet_t::narrow && type != char_facet_t::wide) return base;
   const std::locale named(name.c_str());
-  std::locale result = add_punctuation(base, type, named, utf);
-  switch (type) {
-    case char_facet_t::narrow:
-      if (utf == utf8_source::from_wide)
-        result = std::locale(result, new utf8_time_put_from_wide(named));
-      else
-        result = std::locale(result, new time_put_from_base<char>(named));
-      return std::locale(result, new util::base_num_format<char>());
-    case char_facet_t::wide:
-      result = std::locale(result, new time_put_from_base<wchar_t>(named));
-      return std::locale(result, new util::base_num_format<wchar_t>());
-    default:
-      return base;
+  std::locale result = type == char_facet_t::wide || utf == utf8_source::none
+                           ? add_number_parsing(base, type, name, utf)
+                           : add_punctuation(base, type, named, utf);
+  if (type == char_facet_t::wide) {
+    result = std::locale(result, new time_put_from_base<wchar_t>(named));
+    return std::locale(result, new util::base_num_format<wchar_t>());
   }
+  if (utf == utf8_source::from_wide)
+    result = std::locale(result, new utf8_time_put_from_wide(named));
+  else
+    result = std::locale(result, new time_put_from_base<char>(named));
+  return std::locale(result, new util::base_num_format<char>());
 }
 
+// The named locale's character classes and case tables come with the number parser, which
+// reads through them. Narrow UTF-8 text has no byte-wise ctype to offer.
 std::locale add_number_parsing(const std::locale& base, char_facet_t type,
                                const std::string& name, utf8_source utf) {
   const std::locale named(name.c_str());
   switch (type) {
-    case char_facet_t::narrow:
-      return std::locale(add_punctuation(base, type, named, utf),
-                         new util::base_num_parse<char>());
-    case char_facet_t::wide:
-      return std::locale(add_punctuation(base, type, named, utf),
-                         new util::base_num_parse<wchar_t>());
+    case char_facet_t::narrow: {
+      std::locale result = add_punctuation(base, type, named, utf);
+      if (utf == utf8_source::none)
+        result = std::locale(result, new std::ctype_byname<char>(name));
+      return std::locale(result, new util::base_num_parse<char>());
+    }
+    case char_facet_t::wide: {
+      const std::locale result(add_punctuation(base, type, named, utf),
+                               new std::ctype_byname<wchar_t>(name));
+      return std::locale(result, new util::base_num_parse<wchar_t>());
+    }
     default:
       return base;
   }
