@@ -10,72 +10,13 @@
 
 #include "formatting/base_num_format.hpp"
 #include "formatting/base_num_parse.hpp"
+#include "std/narrow_punctuation.hpp"
 #include "std/std_facets.hpp"
 
 namespace quarn {
 namespace locale {
 namespace impl_std {
 namespace {
-
-bool printable_ascii(wchar_t c) { return c >= 0x20 && c <= 0x7E; }
-
-std::string to_utf8(const std::wstring& text) { return conv::utf_to_utf<char>(text); }
-
-// An international currency symbol carries the separator that the C library puts between it and
-// the amount ("EUR "); the format pattern supplies that separator already.
-template <class CharType>
-std::basic_string<CharType> without_trailing_spaces(std::basic_string<CharType> symbol) {
-  while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
-  return symbol;
-}
-
-template <class CharType>
-class international_moneypunct final : public std::moneypunct<CharType, true> {
- public:
-  using string_type = std::basic_string<CharType>;
-  using pattern = std::money_base::pattern;
-
-  explicit international_moneypunct(const std::locale& named)
-      : named_(named),
-        base_(std::use_facet<std::moneypunct<CharType, true>>(named_)),
-        curr_symbol_(without_trailing_spaces(base_.curr_symbol())) {}
-
- protected:
-  CharType do_decimal_point() const override { return base_.decimal_point(); }
-  CharType do_thousands_sep() const override { return base_.thousands_sep(); }
-  std::string do_grouping() const override { return base_.grouping(); }
-  string_type do_curr_symbol() const override { return curr_symbol_; }
-  string_type do_positive_sign() const override { return base_.positive_sign(); }
-  string_type do_negative_sign() const override { return base_.negative_sign(); }
-  int do_frac_digits() const override { return base_.frac_digits(); }
-  pattern do_pos_format() const override { return base_.pos_format(); }
-  pattern do_neg_format() const override { return base_.neg_format(); }
-
- private:
-  std::locale named_;
-  const std::moneypunct<CharType, true>& base_;
-  string_type curr_symbol_;
-};
-
-// Narrow stand-ins for wide punctuation: a separator that is no single ASCII character
-// cannot be shown in one char, so grouping is dropped rather than print a broken byte.
-struct narrow_punctuation {
-  char decimal_point;
-  char thousands_sep;
-  std::string grouping;
-
-  narrow_punctuation(wchar_t decimal, wchar_t thousands, std::string group)
-      : decimal_point(printable_ascii(decimal) ? static_cast<char>(decimal) : '.'),
-        thousands_sep(','),
-        grouping(std::move(group)) {
-    if (printable_ascii(decimal) && printable_ascii(thousands))
-      thousands_sep = static_cast<char>(thousands);
-    else if (printable_ascii(decimal) && thousands == 0xA0)
-      thousands_sep = ' ';
-    else
-      grouping.clear();
-  }
-};
 
 class utf8_numpunct_from_wide final : public std::numpunct<char> {
  public:
@@ -98,45 +39,6 @@ class utf8_numpunct_from_wide final : public std::numpunct<char> {
   narrow_punctuation punct_;
   std::string truename_;
   std::string falsename_;
-};
-
-template <bool International>
-class utf8_moneypunct_from_wide final : public std::moneypunct<char, International> {
- public:
-  using pattern = std::money_base::pattern;
-
-  explicit utf8_moneypunct_from_wide(const std::locale& named)
-      : utf8_moneypunct_from_wide(std::use_facet<std::moneypunct<wchar_t, International>>(named)) {}
-
- protected:
-  char do_decimal_point() const override { return punct_.decimal_point; }
-  char do_thousands_sep() const override { return punct_.thousands_sep; }
-  std::string do_grouping() const override { return punct_.grouping; }
-  std::string do_curr_symbol() const override { return curr_symbol_; }
-  std::string do_positive_sign() const override { return positive_sign_; }
-  std::string do_negative_sign() const override { return negative_sign_; }
-  int do_frac_digits() const override { return frac_digits_; }
-  pattern do_pos_format() const override { return pos_format_; }
-  pattern do_neg_format() const override { return neg_format_; }
-
- private:
-  explicit utf8_moneypunct_from_wide(const std::moneypunct<wchar_t, International>& wide)
-      : punct_(wide.decimal_point(), wide.thousands_sep(), wide.grouping()),
-        curr_symbol_(International ? without_trailing_spaces(to_utf8(wide.curr_symbol()))
-                                   : to_utf8(wide.curr_symbol())),
-        positive_sign_(to_utf8(wide.positive_sign())),
-        negative_sign_(to_utf8(wide.negative_sign())),
-        frac_digits_(wide.frac_digits()),
-        pos_format_(wide.pos_format()),
-        neg_format_(wide.neg_format()) {}
-
-  narrow_punctuation punct_;
-  std::string curr_symbol_;
-  std::string positive_sign_;
-  std::string negative_sign_;
-  int frac_digits_;
-  pattern pos_format_;
-  pattern neg_format_;
 };
 
 // The platform's time_put reads its names from the stream's locale; forwarding through a
@@ -217,29 +119,23 @@ bool narrow_money_usable(const std::locale& named) {
 
 // The punctuation facets shared by output and input.
 std::locale add_punctuation(const std::locale& base, char_facet_t type, const std::locale& named,
-                            utf8_source utf) {
+                            const std::string& name, utf8_source utf) {
   if (type == char_facet_t::wide) {
-    std::locale result(base, &std::use_facet<std::numpunct<wchar_t>>(named));
-    result = std::locale(result, new international_moneypunct<wchar_t>(named));
-    return std::locale(result, &std::use_facet<std::moneypunct<wchar_t, false>>(named));
+    const std::locale result(base, &std::use_facet<std::numpunct<wchar_t>>(named));
+    return add_money_punctuation(result, type, named, name, false);
   }
   const auto& numbers = std::use_facet<std::numpunct<char>>(named);
   const bool narrow_numbers = utf == utf8_source::none ||
                               (utf == utf8_source::native &&
                                one_ascii_byte(numbers.decimal_point()) &&
                                one_ascii_byte(numbers.thousands_sep()));
-  std::locale result =
+  const std::locale result =
       narrow_numbers ? std::locale(base, &numbers)
                      : std::locale(base, new utf8_numpunct_from_wide(named));
   const bool narrow_money = utf == utf8_source::none ||
                             (utf == utf8_source::native && narrow_money_usable<true>(named) &&
                              narrow_money_usable<false>(named));
-  if (narrow_money) {
-    result = std::locale(result, new international_moneypunct<char>(named));
-    return std::locale(result, &std::use_facet<std::moneypunct<char, false>>(named));
-  }
-  result = std::locale(result, new utf8_moneypunct_from_wide<true>(named));
-  return std::locale(result, new utf8_moneypunct_from_wide<false>(named));
+  return add_money_punctuation(result, type, named, name, !narrow_money);
 }
 
 }  // namespace
@@ -252,7 +148,7 @@ std::locale add_number_formatting(const std::locale& base, char_facet_t type,
   const std::locale named(name.c_str());
   std::locale result = type == char_facet_t::wide || utf == utf8_source::none
                            ? add_number_parsing(base, type, name, utf)
-                           : add_punctuation(base, type, named, utf);
+                           : add_punctuation(base, type, named, name, utf);
   if (type == char_facet_t::wide) {
     result = std::locale(result, new time_put_from_base<wchar_t>(named));
     return std::locale(result, new util::base_num_format<wchar_t>());
@@ -271,13 +167,13 @@ std::locale add_number_parsing(const std::locale& base, char_facet_t type,
   const std::locale named(name.c_str());
   switch (type) {
     case char_facet_t::narrow: {
-      std::locale result = add_punctuation(base, type, named, utf);
+      std::locale result = add_punctuation(base, type, named, name, utf);
       if (utf == utf8_source::none)
         result = std::locale(result, new std::ctype_byname<char>(name));
       return std::locale(result, new util::base_num_parse<char>());
     }
     case char_facet_t::wide: {
-      const std::locale result(add_punctuation(base, type, named, utf),
+      const std::locale result(add_punctuation(base, type, named, name, utf),
                                new std::ctype_byname<wchar_t>(name));
       return std::locale(result, new util::base_num_parse<wchar_t>());
     }
