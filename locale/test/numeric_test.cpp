@@ -230,6 +230,32 @@ TEST_F(Numeric, DatesAndTimesMatchStrftime) {
   }
 }
 
+// Khmer writes 160 bytes for "%c", more than the standard time_put facets hold: every date is
+// written whole, in narrow and wide streams and through the wide facets ("km_KH.utf8").
+TEST_F(Numeric, LongDatesAreWrittenWhole) {
+  const std::time_t moment = 1700000000;
+  const c_locale c("km_KH.UTF-8");
+  ASSERT_TRUE(c.ok());
+  const std::string expected = c.strftime("%c", moment);
+  ASSERT_GT(expected.size(), 128u);
+  for (const char* name : {"km_KH.UTF-8", "km_KH.utf8"}) {
+    SCOPED_TRACE(name);
+    const std::locale loc = gen(name);
+    EXPECT_EQ(show(loc, as::datetime, moment), expected);
+    EXPECT_EQ(show(loc, as::ftime("%Ec | %A"), moment), c.strftime("%Ec | %A", moment));
+    std::wostringstream wide;
+    wide.imbue(loc);
+    wide << as::gmt << as::datetime << moment;
+    EXPECT_EQ(ql::conv::utf_to_utf<char>(wide.str()), expected);
+  }
+  // An empty conversion is no failure: German has no am/pm.
+  std::ostringstream empty;
+  empty.imbue(gen("de_DE.UTF-8"));
+  empty << as::gmt << as::ftime("[%p]") << moment;
+  EXPECT_FALSE(empty.fail());
+  EXPECT_EQ(empty.str(), "[]");
+}
+
 TEST_F(Numeric, TimeZonesShiftFromUtc) {
   const c_locale c("de_DE.UTF-8");
   const std::locale loc = gen("de_DE.UTF-8");

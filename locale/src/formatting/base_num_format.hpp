@@ -16,6 +16,7 @@
 #include <string>
 
 #include "formatting/money_text.hpp"
+#include "formatting/stream_failure.hpp"
 #include "formatting/time_value.hpp"
 
 namespace quarn {
@@ -158,10 +159,7 @@ class base_num_format : public std::num_put<CharType> {
     return std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), out);
   }
 
-  static void fail(std::ios_base& ios) {
-    if (auto* stream = dynamic_cast<std::basic_ios<CharType>*>(&ios))
-      stream->setstate(std::ios_base::failbit);
-  }
+  static void fail(std::ios_base& ios) { set_failbit<CharType>(ios); }
 };
 
 }  // namespace util

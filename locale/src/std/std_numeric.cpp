@@ -1,17 +1,16 @@
 // Number, money and time facets of the std backend. The platform's narrow facets of a UTF-8
 // locale are used where their punctuation is one ASCII character; otherwise narrow UTF-8
 // facets are made from the wide ones.
-#include <atomic>
-#include <cstdint>
+#include <algorithm>
 #include <ctime>
-#include <iterator>
-#include <quarn/locale/encoding_utf.hpp>
-#include <sstream>
+#include <string>
 
 #include "formatting/base_num_format.hpp"
 #include "formatting/base_num_parse.hpp"
+#include "formatting/stream_failure.hpp"
 #include "std/narrow_punctuation.hpp"
 #include "std/std_facets.hpp"
+#include "std/time_text.hpp"
 
 namespace quarn {
 namespace locale {
@@ -41,72 +40,49 @@ class utf8_numpunct_from_wide final : public std::numpunct<char> {
   std::string falsename_;
 };
 
-// The platform's time_put reads its names from the stream's locale; forwarding through a
-// stream of the named locale makes the output independent of the caller's stream.
+// Dates and times in the named locale's words, written by the C library itself: the standard
+// time_put writes nothing at all for a conversion longer than its fixed buffer. The caller's
+// stream plays no part but to learn of a failure.
 template <class CharType>
 class time_put_from_base final : public std::time_put<CharType> {
  public:
   using iter_type = typename std::time_put<CharType>::iter_type;
 
-  explicit time_put_from_base(const std::locale& named)
-      : named_(named), named_put_(std::use_facet<std::time_put<CharType>>(named_)),
-        serial_(++last_serial) {}
-
- private:
-  // A stream per thread, imbued again only when another facet used it last: making one for
-  // every value costs more than formatting the value. Serial numbers, unlike addresses, are
-  // never reused by a later facet.
-  std::basic_ios<CharType>& named_stream() const {
-    struct cached_stream {
-      std::basic_ios<CharType> stream{nullptr};
-      std::uint64_t serial = 0;
-    };
-    thread_local cached_stream cached;
-    if (cached.serial != serial_) {
-      cached.stream.imbue(named_);
-      cached.serial = serial_;
-    }
-    return cached.stream;
-  }
-
-  static std::atomic<std::uint64_t> last_serial;
+  explicit time_put_from_base(const std::string& name) : named_(name) {}
 
  protected:
-  iter_type do_put(iter_type out, std::ios_base& ios, CharType fill, const std::tm* tm,
-                   char format, char modifier) const override {
-    std::basic_ios<CharType>& stream = named_stream();
-    stream.flags(ios.flags());
-    return named_put_.put(out, stream, fill, tm, format, modifier);
-  }
-
- private:
-  std::locale named_;
-  const std::time_put<CharType>& named_put_;  // owned by named_
-  std::uint64_t serial_;
-};
-
-template <class CharType>
-std::atomic<std::uint64_t> time_put_from_base<CharType>::last_serial{0};
-
-class utf8_time_put_from_wide final : public std::time_put<char> {
- public:
-  explicit utf8_time_put_from_wide(const std::locale& named) : named_(named) {}
-
- protected:
-  iter_type do_put(iter_type out, std::ios_base& ios, char, const std::tm* tm, char format,
+  iter_type do_put(iter_type out, std::ios_base& ios, CharType, const std::tm* tm, char format,
                    char modifier) const override {
-    std::wstringbuf wide;
-    std::basic_ios<wchar_t> stream(&wide);
-    stream.imbue(named_);
-    stream.flags(ios.flags());
-    std::use_facet<std::time_put<wchar_t>>(named_).put(std::ostreambuf_iterator<wchar_t>(&wide),
-                                                       stream, L' ', tm, format, modifier);
-    const std::string text = to_utf8(wide.str());
+    std::basic_string<CharType> text;
+    if (!time_text(named_, *tm, format, modifier, text)) {
+      util::set_failbit<CharType>(ios);
+      return out;
+    }
     return std::copy(text.begin(), text.end(), out);
   }
 
  private:
-  std::locale named_;
+  c_locale named_;
+};
+
+class utf8_time_put_from_wide final : public std::time_put<char> {
+ public:
+  explicit utf8_time_put_from_wide(const std::string& name) : named_(name) {}
+
+ protected:
+  iter_type do_put(iter_type out, std::ios_base& ios, char, const std::tm* tm, char format,
+                   char modifier) const override {
+    std::wstring wide;
+    if (!time_text(named_, *tm, format, modifier, wide)) {
+      util::set_failbit<char>(ios);
+      return out;
+    }
+    const std::string text = to_utf8(wide);
+    return std::copy(text.begin(), text.end(), out);
+  }
+
+ private:
+  c_locale named_;
 };
 
 bool one_ascii_byte(char c) { return static_cast<unsigned char>(c) < 0x80; }
@@ -150,13 +126,13 @@ std::locale add_number_formatting(const std::locale& base, char_facet_t type,
                            ? add_number_parsing(base, type, name, utf)
                            : add_punctuation(base, type, named, name, utf);
   if (type == char_facet_t::wide) {
-    result = std::locale(result, new time_put_from_base<wchar_t>(named));
+    result = std::locale(result, new time_put_from_base<wchar_t>(name));
     return std::locale(result, new util::base_num_format<wchar_t>());
   }
   if (utf == utf8_source::from_wide)
-    result = std::locale(result, new utf8_time_put_from_wide(named));
+    result = std::locale(result, new utf8_time_put_from_wide(name));
   else
-    result = std::locale(result, new time_put_from_base<char>(named));
+    result = std::locale(result, new time_put_from_base<char>(name));
   return std::locale(result, new util::base_num_format<char>());
 }
 
