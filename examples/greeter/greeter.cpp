@@ -27,7 +27,15 @@ int main(int argc, char** argv) {
   ql::generator gen;
   gen.add_messages_path(argv[2]);
   gen.add_messages_domain("greeter");
-  std::locale::global(gen(locale_name));
+  const std::locale loc = gen(locale_name);
+  const auto& info = std::use_facet<ql::info>(loc);
+  if (info.platform_fallback())
+    std::cerr << "greeter: this system has no locale \"" << locale_name
+              << "\": numbers, money and dates are shown as in the C locale.\n"
+              << "  Install it from your system's locale package, or generate it with\n"
+              << "  localedef -i " << info.language() << '_' << info.country() << " -f "
+              << info.encoding() << ' ' << locale_name << '\n';
+  std::locale::global(loc);
   std::cout.imbue(std::locale());
 
   std::error_code error;

@@ -78,6 +78,27 @@ TEST_F(GeneratorTest, InformationFacetDescribesTheName) {
   }
 }
 
+// A program can tell before it formats anything whether the C library had the locale.
+TEST_F(GeneratorTest, InformationFacetTellsOfAMissingPlatformLocale) {
+  const struct {
+    const char* name;
+    bool fallback;
+  } cases[] = {
+      {"de_DE.UTF-8", false}, {"de_DE.utf8", false},   {"de_DE.ISO-8859-15", false},
+      {"C", false},           {"POSIX", false},        {"C.UTF-8", false},
+      {"en_US_POSIX", false}, {"xx_XX.UTF-8", true},   {"xx_XX", true},
+      {"xx_XX.KOI8-R", true}, {"not a name!", true},   {"../../de_DE.UTF-8", true},
+  };
+  const ql::generator gen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::use_facet<ql::info>(gen(c.name)).platform_fallback(), c.fallback);
+  }
+  // An information facet made from a name alone does not know.
+  const std::locale plain = ql::util::create_info(std::locale::classic(), "xx_XX.UTF-8");
+  EXPECT_FALSE(std::use_facet<ql::info>(plain).platform_fallback());
+}
+
 TEST_F(GeneratorTest, CodepageFacetFollowsTheNamedLocale) {
   const ql::generator gen;
   const std::wstring russian = L"\u041F\u0440\u0438\u0432\u0435\u0442";
