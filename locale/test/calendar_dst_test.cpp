@@ -133,14 +133,7 @@ TEST_F(BerlinTime, LargeMovesAddToTheWallClock) {
   for (const ql::date_time_period& move : moves) {
     SCOPED_TRACE(testing::Message() << "mark " << move.type.mark() << " by " << move.value);
     const civil expected = fields_of(calendar_test::at(wall, utc) + move);
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(expected.year - 1900);
-    tm.tm_mon = expected.month;
-    tm.tm_mday = expected.day;
-    tm.tm_hour = expected.hour;
-    tm.tm_min = expected.minute;
-    tm.tm_sec = expected.second;
-    tm.tm_isdst = -1;
+    std::tm tm = calendar_test::tm_of(expected);
     const std::time_t instant = std::mktime(&tm);
     ql::date_time d(cal_);
     d = period::year(2023) + period::june() + period::day(15) + period::hour(12) +
