@@ -248,6 +248,22 @@ TEST_F(Numeric, LongDatesAreWrittenWhole) {
     wide << as::gmt << as::datetime << moment;
     EXPECT_EQ(ql::conv::utf_to_utf<char>(wide.str()), expected);
   }
+  // zz_ZZ's "%c" is 70,000 characters: more than one conversion may write, so failbit, in
+  // narrow and wide streams alike; the other conversions are unaffected.
+  for (const char* name : {"zz_ZZ.UTF-8", "zz_ZZ.utf8"}) {
+    SCOPED_TRACE(name);
+    const std::locale loc = gen(name);
+    std::ostringstream narrow;
+    narrow.imbue(loc);
+    narrow << as::gmt << as::datetime << moment;
+    EXPECT_TRUE(narrow.fail());
+    EXPECT_EQ(narrow.str(), "");
+    std::wostringstream wide;
+    wide.imbue(loc);
+    wide << as::gmt << as::datetime << moment;
+    EXPECT_TRUE(wide.fail());
+    EXPECT_EQ(show(loc, as::date, moment), "14.11.2023");
+  }
   // An empty conversion is no failure: German has no am/pm.
   std::ostringstream empty;
   empty.imbue(gen("de_DE.UTF-8"));
