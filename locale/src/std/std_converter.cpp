@@ -12,6 +12,12 @@ namespace locale {
 namespace impl_std {
 namespace {
 
+// Only the case conversions change text with this backend.
+bool changes_case(converter_base::conversion_type how) {
+  return how == converter_base::conv_upper || how == converter_base::conv_lower ||
+         how == converter_base::conv_fold_case;
+}
+
 template <class CharType>
 std::basic_string<CharType> apply_ctype(const std::ctype<CharType>& ctype,
                                         converter_base::conversion_type how,
@@ -54,8 +60,7 @@ class utf8_converter final : public converter<char> {
 
   std::string convert(converter_base::conversion_type how, const char* begin, const char* end,
                       int) const override {
-    if (how != conv_upper && how != conv_lower && how != conv_fold_case)
-      return std::string(begin, end);
+    if (!changes_case(how)) return std::string(begin, end);
     const std::wstring wide = apply_ctype(std::use_facet<std::ctype<wchar_t>>(named_), how,
                                           conv::utf_to_utf<wchar_t>(begin, end));
     return conv::utf_to_utf<char>(wide);
@@ -75,8 +80,7 @@ class multibyte_converter final : public converter<char> {
 
   std::string convert(converter_base::conversion_type how, const char* begin, const char* end,
                       int) const override {
-    if (how != conv_upper && how != conv_lower && how != conv_fold_case)
-      return std::string(begin, end);
+    if (!changes_case(how)) return std::string(begin, end);
     const auto& codecvt = std::use_facet<std::codecvt<wchar_t, char, std::mbstate_t>>(named_);
     const auto& ctype = std::use_facet<std::ctype<wchar_t>>(named_);
     std::string result;
