@@ -79,13 +79,22 @@ int main(int argc, char** argv) {
   ql::generator gen;
   gen.add_messages_path(catalogs);
   gen.add_messages_domain("greeter");
+  std::locale loc;
   try {
-    std::locale::global(gen(locale_name));
+    loc = gen(locale_name);
   } catch (const std::runtime_error& e) {
     // A catalog that is there but damaged.
     return example::report_failure(program, "cannot load catalog greeter.mo for " + locale_name + " below " +
                                                 example::quoted(catalogs) + ": " + e.what());
   }
+  const auto& info = std::use_facet<ql::info>(loc);
+  if (info.platform_fallback())
+    std::cerr << program.name << ": this system has no locale \"" << locale_name
+              << "\": numbers, money and dates are shown as in the C locale.\n"
+              << "  Install it from your system's locale package, or generate it with\n"
+              << "  localedef -i " << info.language() << '_' << info.country() << " -f "
+              << info.encoding() << ' ' << locale_name << '\n';
+  std::locale::global(loc);
   std::cout.imbue(std::locale());
 
   const folder_count count = count_files(folder, error);

@@ -1,5 +1,6 @@
 // Format strings of any shape with a fixed set of arguments: formatting never fails badly,
-// leaves the stream as it was, and prints at most a bounded amount per placeholder.
+// leaves the stream as it was, and prints at most a bounded amount per placeholder and per call
+// (std::length_error past the limit of a call).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <quarn/locale/formatting.hpp>
 #include <quarn/locale/generator.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace ql = quarn::locale;
@@ -34,8 +36,15 @@ void run(const std::basic_string<CharType>& pattern, const std::basic_string<Cha
   const auto flags_before = out.flags();
   const double nan = std::nan("");
   const long long huge = std::numeric_limits<long long>::max();
-  out << (ql::basic_format<CharType>(pattern) % word % 1234567 % -2.5 % 1700000000L % nan % huge %
-          std::numeric_limits<double>::infinity());
+  try {
+    out << (ql::basic_format<CharType>(pattern) % word % 1234567 % -2.5 % 1700000000L % nan %
+            huge % std::numeric_limits<double>::infinity());
+  } catch (const std::length_error&) {
+    // Only past the limit of one call, which the arguments here cannot reach on their own.
+    check(out.bad());
+    check(out.str().size() >= (std::size_t{1} << 20));
+  }
+  check(out.str().size() <= (std::size_t{1} << 20) + 16 * (pattern.size() + 8 * 4200));
   check(out.width() == 0);
   check(out.precision() == 5);
   check(out.flags() == flags_before);

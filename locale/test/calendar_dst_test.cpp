@@ -116,6 +116,30 @@ TEST_F(BerlinTime, LocalDatesBeyondIntFailCleanly) {
   } catch (const ql::date_time_error& e) {
     EXPECT_STREQ(e.what(), "quarn::locale::gregorian_calendar: invalid time");
   }
-  EXPECT_THROW(d += period::day(std::numeric_limits<int>::max()), ql::date_time_error);
+  EXPECT_THROW(d += period::year(std::numeric_limits<int>::max()), ql::date_time_error);
   EXPECT_EQ(d.get(period::year()), 2024);
+}
+
+// A move adds to the wall clock whatever its size: the same sum as in UTC, placed in the zone
+// by mktime.
+TEST_F(BerlinTime, LargeMovesAddToTheWallClock) {
+  const ql::calendar utc(locale_of("de_DE.UTF-8"), "GMT");
+  const civil wall{2023, 5, 15, 12, 0, 0};
+  const int most = std::numeric_limits<int>::max();
+  const ql::date_time_period moves[] = {period::second(most), period::minute(most),
+                                        period::hour(most),   period::day(most),
+                                        period::week_of_year(most), period::second(-most),
+                                        period::day(-most)};
+  for (const ql::date_time_period& move : moves) {
+    SCOPED_TRACE(testing::Message() << "mark " << move.type.mark() << " by " << move.value);
+    const civil expected = fields_of(calendar_test::at(wall, utc) + move);
+    std::tm tm = calendar_test::tm_of(expected);
+    const std::time_t instant = std::mktime(&tm);
+    ql::date_time d(cal_);
+    d = period::year(2023) + period::june() + period::day(15) + period::hour(12) +
+        period::minute(0) + period::second(0);
+    d += move;
+    EXPECT_EQ(fields_of(d), expected);
+    EXPECT_EQ(d.time(), static_cast<double>(instant));
+  }
 }

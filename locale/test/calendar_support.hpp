@@ -35,8 +35,8 @@ inline std::ostream& operator<<(std::ostream& out, const civil& c) {
              << ':' << c.second;
 }
 
-// Seconds since the epoch of a UTC date, by the C library.
-inline std::int64_t utc_seconds(const civil& c) {
+// The C library's broken-down form of a date, daylight saving time unknown.
+inline std::tm tm_of(const civil& c) {
   std::tm tm{};
   tm.tm_year = static_cast<int>(c.year - 1900);
   tm.tm_mon = c.month;
@@ -44,6 +44,13 @@ inline std::int64_t utc_seconds(const civil& c) {
   tm.tm_hour = c.hour;
   tm.tm_min = c.minute;
   tm.tm_sec = c.second;
+  tm.tm_isdst = -1;
+  return tm;
+}
+
+// Seconds since the epoch of a UTC date, by the C library.
+inline std::int64_t utc_seconds(const civil& c) {
+  std::tm tm = tm_of(c);
   return static_cast<std::int64_t>(timegm(&tm));
 }
 

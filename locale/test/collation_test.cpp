@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <quarn/locale/collator.hpp>
@@ -74,6 +75,40 @@ TEST_F(Collation, LegacyCharsetMatchesStrcoll) {
   });
   EXPECT_EQ(sorted, expected);
   freelocale(c);
+}
+
+// zz_ZZ collates "a" and "b" alike, a collation the backend does not trust for narrow UTF-8:
+// it then compares through the wide facet, whose sort keys are the C library's wcsxfrm with
+// every unit written as four bytes, most significant first. de_DE keeps the narrow facet, whose
+// keys are strxfrm's.
+TEST_F(Collation, NarrowUtf8CollationIsSelfTested) {
+  const auto key_of = [](const std::locale& loc, const std::string& s) {
+    return std::use_facet<std::collate<char>>(loc).transform(s.data(), s.data() + s.size());
+  };
+  {
+    locale_t c = newlocale(LC_ALL_MASK, "zz_ZZ.UTF-8", nullptr);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(strcoll_l("a", "b", c), 0);
+    wchar_t key[64];
+    const std::size_t length = wcsxfrm_l(key, L"ab", 64, c);
+    ASSERT_LT(length, 64u);
+    std::string expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto unit = static_cast<std::uint32_t>(key[i]);
+      for (int shift = 24; shift >= 0; shift -= 8)
+        expected += static_cast<char>((unit >> shift) & 0xFF);
+    }
+    EXPECT_EQ(key_of(gen("zz_ZZ.UTF-8"), "ab"), expected);
+    freelocale(c);
+  }
+  {
+    locale_t c = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    char key[256];
+    const std::size_t length = strxfrm_l(key, "ab", sizeof key, c);
+    ASSERT_LT(length, sizeof key);
+    EXPECT_EQ(key_of(gen("de_DE.UTF-8"), "ab"), std::string(key, length));
+    freelocale(c);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <wctype.h>
 
 #include <cctype>
+#include <climits>
+#include <cwchar>
+#include <optional>
 #include <quarn/locale/conversion.hpp>
 #include <quarn/locale/encoding_utf.hpp>
 #include <quarn/locale/generator.hpp>
@@ -71,6 +74,65 @@ TEST_F(CaseConversion, LegacyCharsetMatchesTheNarrowCLibrary) {
   EXPECT_EQ(ql::to_lower(latin, loc), c_narrow_case(latin, false, name));
   EXPECT_EQ(ql::to_upper(latin.c_str(), loc), c_narrow_case(latin, true, name));
   EXPECT_EQ(ql::to_title(latin, loc), latin);
+}
+
+// The C library's case mapping of text in a multibyte locale: decoded, mapped by towupper or
+// towlower and encoded again, each character on its own.
+std::string c_multibyte_case(const std::string& text, bool upper, const char* name) {
+  locale_t loc = newlocale(LC_ALL_MASK, name, nullptr);
+  const locale_t previous = uselocale(loc);
+  std::string result;
+  std::mbstate_t in{};
+  for (std::size_t at = 0; at < text.size();) {
+    wchar_t c = 0;
+    const std::size_t length = std::mbrtowc(&c, text.data() + at, text.size() - at, &in);
+    if (length == 0 || length > text.size() - at) break;
+    const wchar_t mapped = static_cast<wchar_t>(upper ? towupper(static_cast<wint_t>(c))
+                                                      : towlower(static_cast<wint_t>(c)));
+    char encoded[MB_LEN_MAX];
+    std::mbstate_t out{};
+    const std::size_t written = std::wcrtomb(encoded, mapped, &out);
+    if (written == static_cast<std::size_t>(-1))
+      result.append(text, at, length);
+    else
+      result.append(encoded, written);
+    at += length;
+  }
+  uselocale(previous);
+  freelocale(loc);
+  return result;
+}
+
+// Trail bytes of double-byte characters may be ASCII letters ('u' in Big5's 工, 'c' in
+// GB18030's 與, 'e' in Shift_JIS's テ): only whole characters change case.
+TEST_F(CaseConversion, MultibyteLegacyCharsetsMatchTheWideCLibrary) {
+  const struct {
+    const char* name;
+    const char* charset;
+    const char* utf8;
+  } cases[] = {
+      {"zh_TW.BIG5", "BIG5", "\u5DE5\u4F5C \u529F\u80FD Aa Zz"},
+      {"zh_CN.GB18030", "GB18030", "\u6309\u4F4D\u8207 Stra\u00DFe \u00C4rger \u00E9t\u00E9 Aa Zz"},
+      {"ja_JP.SHIFT_JIS", "SHIFT_JIS", "\u30C6\u30B9\u30C8 \u30BD\u30D5\u30C8 Aa Zz"},
+      {"ja_JP.EUC-JP", "EUC-JP", "\u00E9t\u00E9 \u00FC \u30C6\u30B9\u30C8 Aa Zz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::locale loc = gen(c.name);
+    const std::optional<std::string> text = locale_test::iconv_oracle(c.charset, "UTF-8", c.utf8);
+    ASSERT_TRUE(text.has_value());
+    const std::string upper = c_multibyte_case(*text, true, c.name);
+    const std::string lower = c_multibyte_case(*text, false, c.name);
+    ASSERT_NE(upper, *text);
+    EXPECT_EQ(ql::to_upper(*text, loc), upper);
+    EXPECT_EQ(ql::to_lower(*text, loc), lower);
+    EXPECT_EQ(ql::fold_case(*text, loc), lower);
+  }
+  // A three-byte character of EUC-JP reaches its capital, also three bytes.
+  const std::locale euc = gen("ja_JP.EUC-JP");
+  EXPECT_EQ(ql::to_upper(std::string("\x8F\xAB\xB1"), euc), "\x8F\xAA\xB1");
+  // Bytes that start no character are kept as they are.
+  EXPECT_EQ(ql::to_upper(std::string("a\x80\xFF" "b\xA4"), gen("zh_TW.BIG5")), "A\x80\xFF" "B\xA4");
 }
 
 TEST_F(CaseConversion, LocaleWithoutConverterThrows) {

@@ -70,6 +70,18 @@ TEST_F(UtcDateTime, MovesAndRolls) {
       {{2023, 4, 15, 10, 0, 0}, roll_up, period::day_of_week(3), {2023, 4, 18, 10, 0, 0}},
       {{2023, 4, 15, 10, 0, 0}, roll_down, period::day_of_week(3), {2023, 4, 19, 10, 0, 0}},
       {{2023, 5, 15, 10, 0, 0}, roll_up, period::day_of_year(200), {2023, 0, 1, 10, 0, 0}},
+      // Weeks roll through the weeks in which the weekday falls in the same year or month:
+      // the days before week 1 (counted as week 53 or 5) stay where they are.
+      {{2021, 0, 1, 9, 0, 0}, roll_up, period::week_of_year(0), {2021, 0, 1, 9, 0, 0}},
+      {{2021, 0, 1, 9, 0, 0}, roll_up, period::week_of_year(1), {2021, 0, 8, 9, 0, 0}},
+      {{2021, 0, 1, 9, 0, 0}, roll_down, period::week_of_year(1), {2021, 11, 31, 9, 0, 0}},
+      {{2023, 5, 15, 9, 0, 0}, roll_up, period::week_of_year(1), {2023, 5, 22, 9, 0, 0}},
+      {{2023, 5, 15, 9, 0, 0}, roll_up, period::week_of_year(52), {2023, 5, 15, 9, 0, 0}},
+      {{2021, 4, 1, 9, 0, 0}, roll_up, period::week_of_month(0), {2021, 4, 1, 9, 0, 0}},
+      {{2021, 4, 1, 9, 0, 0}, roll_up, period::week_of_month(1), {2021, 4, 8, 9, 0, 0}},
+      {{2021, 4, 1, 9, 0, 0}, roll_down, period::week_of_month(1), {2021, 4, 29, 9, 0, 0}},
+      {{2023, 3, 3, 9, 0, 0}, roll_down, period::day_of_week_in_month(1), {2023, 3, 24, 9, 0, 0}},
+      {{2023, 3, 24, 9, 0, 0}, roll_up, period::day_of_week_in_month(1), {2023, 3, 3, 9, 0, 0}},
       {{2023, 5, 15, 10, 0, 0}, minus, period::year(2024), {-1, 5, 15, 10, 0, 0}},
       {{2023, 5, 15, 10, 0, 0}, plus, period::day(1000000), {4761, 4, 12, 10, 0, 0}},
       {{2023, 5, 15, 10, 0, 0},
@@ -219,7 +231,9 @@ TEST_F(UtcDateTime, SecondsAndFractions) {
     double kept;
   };
   const row rows[] = {{-1.5, -2.0}, {1.5, 1.0},     {-0.25, -1.0},     {0.0, 0.0},
-                      {1e9, 1e9},   {-1e10, -1e10}, {1.999999999, 1.0}};
+                      {1e9, 1e9},   {-1e10, -1e10}, {1.999999999, 1.0},
+                      // Whole seconds beyond 2^53 come back exactly.
+                      {67767976201996800.0, 67767976201996800.0}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.given);
     EXPECT_EQ(ql::date_time(r.given, cal).time(), r.kept);

@@ -6,6 +6,7 @@
 #include <quarn/locale/format.hpp>
 #include <quarn/locale/generator.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "test_support.hpp"
@@ -105,6 +106,54 @@ TEST_F(Format, ManipulatorsStayUntilChanged) {
       << as::ftime("%Y") << as::gmt << 0 << ' ' << as::date << as::date_long << 0;
   EXPECT_EQ(out.str(), "1.000 2.000 3000 1970 01.01.1970");
   EXPECT_EQ(ql::ios_info::get(out).date_flags(), ql::flags::date_long);
+}
+
+// A pattern cannot multiply its size by repeating wide placeholders or long arguments: one
+// call stops at 16 times the pattern and each argument's first output, plus 1 Mi characters.
+TEST_F(Format, OutputOfOneCallIsBounded) {
+  std::string pattern;
+  for (int i = 0; i < 100000; ++i) pattern += "{1,w=4096}";
+  const std::size_t limit = (1u << 20) + 16 * (pattern.size() + 4096);
+  std::ostringstream out;
+  try {
+    out << format(pattern) % "x";
+    ADD_FAILURE() << "no exception";
+  } catch (const std::length_error& e) {
+    EXPECT_EQ(std::string(e.what()), "quarn::locale::format: output longer than " +
+                                         std::to_string(limit) +
+                                         " characters, the limit for a pattern of 1000000 "
+                                         "characters and its arguments");
+  }
+  EXPECT_TRUE(out.bad());
+  EXPECT_EQ(out.str().size(), limit);
+  // The same for wide patterns, and for a short pattern that repeats a long argument.
+  std::wstring wide_pattern;
+  for (int i = 0; i < 1000; ++i) wide_pattern += L"{1,w=4096}";
+  EXPECT_THROW((wformat(wide_pattern) % L"x").str(), std::length_error);
+  const std::string block(100000, 'a');
+  std::string repeats;
+  for (int i = 0; i < 100; ++i) repeats += "{1}";
+  EXPECT_THROW((format(repeats) % block).str(), std::length_error);
+}
+
+TEST_F(Format, LongArgumentsAndSensibleRepeatsPass) {
+  const std::string big(5000000, 'b');
+  EXPECT_EQ((format("<{1}>") % big).str(), "<" + big + ">");
+  EXPECT_EQ((format("{1}{1}{1}{2}") % big % 7).str().size(), 3 * big.size() + 1);
+  std::string pattern;
+  for (int i = 0; i < 200; ++i) pattern += "{1,w=4096}";
+  EXPECT_EQ((format(pattern) % "x").str().size(), 200u * 4096);
+  // A failed stream writes nothing and throws nothing.
+  std::ostringstream failed;
+  failed.setstate(std::ios_base::failbit);
+  failed << format("{1} {1}") % big;
+  EXPECT_EQ(failed.str(), "");
+  // State and exception mask of the stream are its own again after the call.
+  std::ostringstream out;
+  out.exceptions(std::ios_base::badbit);
+  out << format("a{1}") % 1 << 'b';
+  EXPECT_EQ(out.str(), "a1b");
+  EXPECT_TRUE(out.good());
 }
 
 }  // namespace

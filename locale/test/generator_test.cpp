@@ -1,12 +1,18 @@
 // Generating locales with the std backend over real named locales (compiled for the tests).
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <wctype.h>
+
+#include <cctype>
 #include <cwchar>
 #include <locale>
+#include <quarn/locale/as.hpp>
 #include <quarn/locale/generator.hpp>
 #include <quarn/locale/info.hpp>
 #include <quarn/locale/utf8_codecvt.hpp>
 #include <quarn/locale/util.hpp>
+#include <quarn/locale/util/locale_data.hpp>
 #include <sstream>
 #include <string>
 
@@ -70,6 +76,27 @@ TEST_F(GeneratorTest, InformationFacetDescribesTheName) {
     EXPECT_EQ(info.encoding(), c.encoding);
     EXPECT_EQ(info.utf8(), c.utf8);
   }
+}
+
+// A program can tell before it formats anything whether the C library had the locale.
+TEST_F(GeneratorTest, InformationFacetTellsOfAMissingPlatformLocale) {
+  const struct {
+    const char* name;
+    bool fallback;
+  } cases[] = {
+      {"de_DE.UTF-8", false}, {"de_DE.utf8", false},   {"de_DE.ISO-8859-15", false},
+      {"C", false},           {"POSIX", false},        {"C.UTF-8", false},
+      {"en_US_POSIX", false}, {"xx_XX.UTF-8", true},   {"xx_XX", true},
+      {"xx_XX.KOI8-R", true}, {"not a name!", true},   {"../../de_DE.UTF-8", true},
+  };
+  const ql::generator gen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::use_facet<ql::info>(gen(c.name)).platform_fallback(), c.fallback);
+  }
+  // An information facet made from a name alone does not know.
+  const std::locale plain = ql::util::create_info(std::locale::classic(), "xx_XX.UTF-8");
+  EXPECT_FALSE(std::use_facet<ql::info>(plain).platform_fallback());
 }
 
 TEST_F(GeneratorTest, CodepageFacetFollowsTheNamedLocale) {
@@ -151,6 +178,58 @@ TEST_F(GeneratorTest, CollationComesFromTheNamedLocale) {
   const std::locale classic = gen("C");
   const auto& c = std::use_facet<std::collate<char>>(classic);
   EXPECT_GT(c.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()), 0);
+}
+
+// The named locale's character classes and case mapping come with the parsing category, and
+// the formatting category brings the parsing facets along for wide text and for locales that
+// are not UTF-8. The C library's iswalpha/towupper of the same locale are the reference.
+TEST_F(GeneratorTest, CharacterClassesComeFromTheNamedLocale) {
+  const struct {
+    const char* name;
+    ql::category_t categories;
+    const char* described;
+  } cases[] = {{"de_DE.UTF-8", ql::cat_parsing, "parsing"},
+               {"de_DE.UTF-8", ql::cat_formatting, "formatting"},
+               {"de_DE.ISO-8859-15", ql::cat_parsing, "parsing"},
+               {"de_DE.ISO-8859-15", ql::cat_formatting, "formatting"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.described);
+    locale_t oracle = newlocale(LC_ALL_MASK, c.name, nullptr);
+    ASSERT_NE(oracle, nullptr);
+    ql::generator gen;
+    gen.categories(c.categories);
+    const std::locale loc = gen(c.name);
+    for (const wchar_t ch : {L'\u00E4', L'\u00DF', L'\u0436', L'a', L'1'}) {
+      EXPECT_EQ(std::isalpha(ch, loc), iswalpha_l(static_cast<wint_t>(ch), oracle) != 0);
+      EXPECT_EQ(std::toupper(ch, loc), static_cast<wchar_t>(towupper_l(static_cast<wint_t>(ch), oracle)));
+    }
+    if (!ql::util::locale_data(c.name).is_utf8()) {
+      EXPECT_EQ(std::toupper('\xE4', loc), static_cast<char>(toupper_l(0xE4, oracle)));
+      EXPECT_TRUE(std::isalpha('\xE4', loc));
+    }
+    freelocale(oracle);
+  }
+}
+
+// The library's number parser reads as::posix numbers in the C locale's form; the standard one
+// would take '.' for the German thousands separator.
+TEST_F(GeneratorTest, FormattingAloneParsesWithTheLibrarysParser) {
+  ql::generator gen;
+  gen.categories(ql::cat_formatting);
+  {
+    std::istringstream in("1234.5");
+    in.imbue(gen("de_DE.ISO-8859-15"));
+    double v = 0;
+    in >> ql::as::posix >> v;
+    EXPECT_EQ(v, 1234.5);
+  }
+  {
+    std::wistringstream in(L"1234.5");
+    in.imbue(gen("de_DE.UTF-8"));
+    double v = 0;
+    in >> ql::as::posix >> v;
+    EXPECT_EQ(v, 1234.5);
+  }
 }
 
 TEST_F(GeneratorTest, EmptyNameTakesTheEnvironment) {

@@ -10,10 +10,13 @@
 #include <limits>
 #include <quarn/locale/as.hpp>
 #include <quarn/locale/date_time.hpp>
+#include <quarn/locale/encoding_utf.hpp>
 #include <quarn/locale/formatting.hpp>
 #include <quarn/locale/generator.hpp>
+#include <quarn/locale/util/locale_data.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.hpp"
 
@@ -42,10 +45,12 @@ class c_locale {
     return buffer;
   }
 
-  std::string strfmon(const char* format, double value) const {
-    char buffer[256];
-    const ssize_t n = strfmon_l(buffer, sizeof buffer, loc_, format, value);
-    return n < 0 ? "" : std::string(buffer, static_cast<std::size_t>(n));
+  // `format` takes a double, or a long double with 'L'.
+  template <class Value>
+  std::string strfmon(const char* format, Value value) const {
+    std::vector<char> buffer(8192);
+    const ssize_t n = strfmon_l(buffer.data(), buffer.size(), loc_, format, value);
+    return n < 0 ? "" : std::string(buffer.data(), static_cast<std::size_t>(n));
   }
 
   std::string strftime(const char* format, std::time_t t) const {
@@ -106,19 +111,104 @@ TEST_F(Numeric, PosixIgnoresTheLocale) {
   EXPECT_EQ(out.str(), "  1234567.25|42");
 }
 
+// uk_UA and da_DK separate with sep_by_space = 2 (uk_UA: sign before the amount, symbol after
+// it; da_DK: sign after the symbol); C and C.UTF-8 have no currency at all.
+const char* const money_locales[] = {"de_DE.UTF-8", "de_DE.ISO-8859-15", "ru_RU.KOI8-R",
+                                     "en_US.UTF-8", "uk_UA.UTF-8",       "da_DK.UTF-8",
+                                     "C",           "C.UTF-8"};
+
 TEST_F(Numeric, CurrencyMatchesStrfmon) {
-  for (const char* name : named_locales) {
+  // Below 1000: uk_UA and ru_RU group thousands with a separator no narrow facet can hold.
+  const double amounts[] = {7.25, -7.25, 0.5, -0.25, 0.0, 0.004, -0.004, 1.0, 999.99};
+  for (const char* name : money_locales) {
+    const c_locale c(name);
+    ASSERT_TRUE(c.ok()) << name;
+    const std::locale loc = gen(name);
+    for (const double v : amounts) {
+      SCOPED_TRACE(testing::Message() << name << ' ' << v);
+      EXPECT_EQ(show(loc, as::currency, v), c.strfmon("%n", v));
+      std::ostringstream iso;
+      iso.imbue(loc);
+      iso << as::currency << as::currency_iso << v;
+      EXPECT_EQ(iso.str(), c.strfmon("%i", v));
+      if (ql::util::locale_data(name).is_utf8()) {
+        std::wostringstream wide;
+        wide.imbue(loc);
+        wide << as::currency << v;
+        EXPECT_EQ(ql::conv::utf_to_utf<char>(wide.str()), c.strfmon("%n", v));
+      }
+    }
+  }
+  for (const char* name : {"de_DE.UTF-8", "de_DE.ISO-8859-15", "en_US.UTF-8", "da_DK.UTF-8",
+                           "C.UTF-8"}) {
+    const c_locale c(name);
+    const std::locale loc = gen(name);
+    for (const double v : {1234.5, -1234.56, 123456789.125, 1e15}) {
+      SCOPED_TRACE(testing::Message() << name << ' ' << v);
+      EXPECT_EQ(show(loc, as::currency, v), c.strfmon("%n", v));
+      EXPECT_EQ(show(loc, as::currency, static_cast<long>(v)),
+                c.strfmon("%n", static_cast<double>(static_cast<long>(v))));
+    }
+  }
+  // The cases as the C library writes them.
+  EXPECT_EQ(show(gen("de_DE.UTF-8"), as::currency, 0.5), "0,50 \xE2\x82\xAC");
+  // strfmon prints -0.0 as "$-0.00", the minus of printf inside a positive layout: here it is
+  // zero.
+  EXPECT_EQ(show(gen("en_US.UTF-8"), as::currency, -0.0), "$0.00");
+  EXPECT_EQ(show(gen("en_US.UTF-8"), as::currency, 0.0), "$0.00");
+  EXPECT_EQ(show(gen("uk_UA.UTF-8"), as::currency, 1.0), "1,00\xD0\xB3\xD1\x80\xD0\xBD.");
+  EXPECT_EQ(show(gen("da_DK.UTF-8"), as::currency, -1234.56), "kr. -1.234,56");
+}
+
+TEST_F(Numeric, CurrencyOfEveryFiniteSizeOrFailbit) {
+  for (const char* name : {"de_DE.UTF-8", "C"}) {
     SCOPED_TRACE(name);
     const c_locale c(name);
     const std::locale loc = gen(name);
-    EXPECT_EQ(show(loc, as::currency, 1234.5), c.strfmon("%n", 1234.5));
-    EXPECT_EQ(show(loc, as::currency, -7.25), c.strfmon("%n", -7.25));
-    EXPECT_EQ(show(loc, as::currency, 1000L), c.strfmon("%n", 1000.0));
-    std::ostringstream iso;
-    iso.imbue(loc);
-    iso << as::currency << as::currency_iso << 1234.5;
-    EXPECT_EQ(iso.str(), c.strfmon("%i", 1234.5));
+    EXPECT_EQ(show(loc, as::currency, std::numeric_limits<double>::max()),
+              c.strfmon("%n", std::numeric_limits<double>::max()));
+    EXPECT_EQ(show(loc, as::currency, std::numeric_limits<long double>::max()),
+              c.strfmon("%Ln", std::numeric_limits<long double>::max()));
+    EXPECT_EQ(show(loc, as::currency, -std::numeric_limits<long double>::max()),
+              c.strfmon("%Ln", -std::numeric_limits<long double>::max()));
+    for (const long double v : {std::numeric_limits<long double>::quiet_NaN(),
+                                std::numeric_limits<long double>::infinity(),
+                                -std::numeric_limits<long double>::infinity()}) {
+      std::ostringstream out;
+      out.imbue(loc);
+      out << as::currency << v;
+      EXPECT_TRUE(out.fail()) << v;
+      EXPECT_EQ(out.str(), "") << v;
+    }
   }
+}
+
+// A name the platform has no locale for falls back to C.UTF-8 (or C): money is then written in
+// the C locale's form, never left out.
+TEST_F(Numeric, CurrencyOfAMissingLocaleIsTheCLocales) {
+  const c_locale c("C");
+  const std::locale loc = gen("xx_XX.UTF-8");
+  for (const double v : {1234.5, -7.25, 0.5}) {
+    SCOPED_TRACE(v);
+    std::ostringstream out;
+    out.imbue(loc);
+    out << as::currency << v;
+    EXPECT_FALSE(out.fail());
+    EXPECT_EQ(out.str(), c.strfmon("%n", v));
+    std::wostringstream wide;
+    wide.imbue(loc);
+    wide << as::currency << as::currency_iso << v;
+    EXPECT_EQ(ql::conv::utf_to_utf<char>(wide.str()), c.strfmon("%i", v));
+  }
+}
+
+TEST_F(Numeric, CurrencyPadsToTheWidth) {
+  const std::locale loc = gen("de_DE.UTF-8");
+  std::ostringstream out;
+  out.imbue(loc);
+  out << as::currency << std::setfill('*') << std::setw(10) << 0.5 << '|' << std::left
+      << std::setw(10) << 0.5 << '|' << std::internal << std::setw(10) << 0.5;
+  EXPECT_EQ(out.str(), "****0,50 \xE2\x82\xAC|0,50 \xE2\x82\xAC****|0,50****\x20\xE2\x82\xAC");
 }
 
 TEST_F(Numeric, DatesAndTimesMatchStrftime) {
@@ -138,6 +228,48 @@ TEST_F(Numeric, DatesAndTimesMatchStrftime) {
     EXPECT_EQ(show(loc, as::date, point), c.strftime("%x", moment));
     EXPECT_EQ(show(loc, as::number, point), c.strftime("%c", moment));
   }
+}
+
+// Khmer writes 160 bytes for "%c", more than the standard time_put facets hold: every date is
+// written whole, in narrow and wide streams and through the wide facets ("km_KH.utf8").
+TEST_F(Numeric, LongDatesAreWrittenWhole) {
+  const std::time_t moment = 1700000000;
+  const c_locale c("km_KH.UTF-8");
+  ASSERT_TRUE(c.ok());
+  const std::string expected = c.strftime("%c", moment);
+  ASSERT_GT(expected.size(), 128u);
+  for (const char* name : {"km_KH.UTF-8", "km_KH.utf8"}) {
+    SCOPED_TRACE(name);
+    const std::locale loc = gen(name);
+    EXPECT_EQ(show(loc, as::datetime, moment), expected);
+    EXPECT_EQ(show(loc, as::ftime("%Ec | %A"), moment), c.strftime("%Ec | %A", moment));
+    std::wostringstream wide;
+    wide.imbue(loc);
+    wide << as::gmt << as::datetime << moment;
+    EXPECT_EQ(ql::conv::utf_to_utf<char>(wide.str()), expected);
+  }
+  // zz_ZZ's "%c" is 70,000 characters: more than one conversion may write, so failbit, in
+  // narrow and wide streams alike; the other conversions are unaffected.
+  for (const char* name : {"zz_ZZ.UTF-8", "zz_ZZ.utf8"}) {
+    SCOPED_TRACE(name);
+    const std::locale loc = gen(name);
+    std::ostringstream narrow;
+    narrow.imbue(loc);
+    narrow << as::gmt << as::datetime << moment;
+    EXPECT_TRUE(narrow.fail());
+    EXPECT_EQ(narrow.str(), "");
+    std::wostringstream wide;
+    wide.imbue(loc);
+    wide << as::gmt << as::datetime << moment;
+    EXPECT_TRUE(wide.fail());
+    EXPECT_EQ(show(loc, as::date, moment), "14.11.2023");
+  }
+  // An empty conversion is no failure: German has no am/pm.
+  std::ostringstream empty;
+  empty.imbue(gen("de_DE.UTF-8"));
+  empty << as::gmt << as::ftime("[%p]") << moment;
+  EXPECT_FALSE(empty.fail());
+  EXPECT_EQ(empty.str(), "[]");
 }
 
 TEST_F(Numeric, TimeZonesShiftFromUtc) {

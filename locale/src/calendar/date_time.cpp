@@ -177,7 +177,11 @@ date_time& date_time::operator>>=(const date_time_period_set& s) {
   return *this;
 }
 
-double date_time::time() const { return impl_->epoch_millis() / 1000; }
+// From the time point itself: milliseconds in a double lose whole seconds beyond 2^53 / 1000.
+double date_time::time() const {
+  const epoch_point point = impl_->epoch_value();
+  return static_cast<double>(point.seconds) + point.nanoseconds / 1e9;
+}
 
 void date_time::time(double t) { impl_->put_time(split_seconds(t)); }
 

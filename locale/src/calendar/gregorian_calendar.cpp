@@ -184,53 +184,48 @@ void gregorian_calendar::put_field(period_mark mark, int value) {
   normalized_ = false;
 }
 
+// The pending fields summed as seconds of a UTC clock. Fields of any int size add up in 64
+// bits; false when the sum leaves that range.
+bool gregorian_calendar::pending_wall_seconds(std::int64_t& wall) const {
+  std::int64_t year = pending_.year + 1900;
+  std::int64_t month = pending_.month;
+  year += floor_div(month, 12);
+  month -= floor_div(month, 12) * 12;
+  const std::int64_t day =
+      days_to_year(year) + days_before_month[is_leap(year)][month] + pending_.day - 1;
+  std::int64_t clock = 0;
+  return !__builtin_mul_overflow(day, seconds_per_day, &wall) &&
+         !__builtin_mul_overflow(pending_.hour, std::int64_t{3600}, &clock) &&
+         !__builtin_add_overflow(wall, clock, &wall) &&
+         !__builtin_add_overflow(wall, pending_.minute * 60, &wall) &&
+         !__builtin_add_overflow(wall, pending_.second, &wall);
+}
+
+// The pending fields are first summed as a wall clock and broken down again, so that mktime
+// only has to place fields in their usual ranges in the zone: moves of any int size work in
+// local time as they do in UTC.
 void gregorian_calendar::renormalize() {
   if (normalized_) return;
-  std::tm copy{};
+  const char* const failure = is_local_ ? invalid_local_time : invalid_utc_time;
   std::int64_t wall = 0;
+  std::tm fields{};
+  const bool representable = pending_wall_seconds(wall) && fits_time_t(wall);
+  std::time_t t = representable ? static_cast<std::time_t>(wall) : 0;
+  if (!representable || gmtime_r(&t, &fields) == nullptr || !year_fits(fields)) {
+    discard_edits();
+    throw date_time_error(failure);
+  }
   if (is_local_) {
-    const pending_date& p = pending_;
-    if (!fits_int(p.year) || !fits_int(p.month) || !fits_int(p.day) || !fits_int(p.hour) ||
-        !fits_int(p.minute) || !fits_int(p.second)) {
+    fields.tm_isdst = -1;
+    fields.tm_wday = -1;
+    t = std::mktime(&fields);
+    if ((t == -1 && fields.tm_wday == -1) || !year_fits(fields)) {
       discard_edits();
-      throw date_time_error(invalid_local_time);
-    }
-    copy.tm_year = static_cast<int>(p.year);
-    copy.tm_mon = static_cast<int>(p.month);
-    copy.tm_mday = static_cast<int>(p.day);
-    copy.tm_hour = static_cast<int>(p.hour);
-    copy.tm_min = static_cast<int>(p.minute);
-    copy.tm_sec = static_cast<int>(p.second);
-    copy.tm_isdst = -1;
-    copy.tm_wday = -1;
-    const std::time_t t = std::mktime(&copy);
-    if ((t == -1 && copy.tm_wday == -1) || !year_fits(copy)) {
-      discard_edits();
-      throw date_time_error(invalid_local_time);
+      throw date_time_error(failure);
     }
     wall = t;
-  } else {
-    std::int64_t year = pending_.year + 1900;
-    std::int64_t month = pending_.month;
-    year += floor_div(month, 12);
-    month -= floor_div(month, 12) * 12;
-    const std::int64_t day =
-        days_to_year(year) + days_before_month[is_leap(year)][month] + pending_.day - 1;
-    // The fields are bounded by int-sized edits, but a sum may still leave time_t.
-    bool overflow = __builtin_mul_overflow(day, seconds_per_day, &wall);
-    std::int64_t clock = 0;
-    overflow = overflow || __builtin_mul_overflow(pending_.hour, std::int64_t{3600}, &clock);
-    overflow = overflow || __builtin_add_overflow(wall, clock, &wall);
-    overflow = overflow || __builtin_add_overflow(wall, pending_.minute * 60, &wall);
-    overflow = overflow || __builtin_add_overflow(wall, pending_.second, &wall);
-    std::time_t t = 0;
-    if (!overflow && fits_time_t(wall)) t = static_cast<std::time_t>(wall);
-    if (overflow || !fits_time_t(wall) || gmtime_r(&t, &copy) == nullptr || !year_fits(copy)) {
-      discard_edits();
-      throw date_time_error(invalid_utc_time);
-    }
   }
-  set_date(copy, wall - offset_);
+  set_date(fields, wall - offset_);
 }
 
 int gregorian_calendar::week_of_year() const {
@@ -364,6 +359,11 @@ void gregorian_calendar::shift_field(period_mark mark, update_type kind, int dif
     return;
   }
   if (kind != roll) throw std::invalid_argument("Invalid abstract_calendar::update_type");
+  if (mark == period::mark_week_of_year || mark == period::mark_week_of_month ||
+      mark == period::mark_day_of_week_in_month) {
+    roll_week(mark == period::mark_week_of_year, difference);
+    return;
+  }
   const std::int64_t low = field_value(mark, act_min);
   const std::int64_t high = field_value(mark, act_max);
   const std::int64_t now = field_value(mark, current);
@@ -371,6 +371,22 @@ void gregorian_calendar::shift_field(period_mark mark, update_type kind, int dif
   std::int64_t r = (difference + now - low) % count;
   if (r < 0) r += count;
   put_field(mark, static_cast<int>(low + r));
+  renormalize();
+}
+
+// The weeks of a year or month do not all hold every weekday, and the days before week 1 count
+// as the last week of the year or month before. A roll therefore keeps the weekday and steps
+// through its occurrences in the same year (or month), wrapping at either end.
+void gregorian_calendar::roll_week(bool in_year, std::int64_t steps) {
+  const bool leap = is_leap(date_.tm_year + 1900LL);
+  const std::int64_t length = in_year ? (leap ? 366 : 365) : days_in_month[leap][date_.tm_mon];
+  const std::int64_t index = in_year ? date_.tm_yday : date_.tm_mday - 1;
+  const std::int64_t count = (length - 1 - index % 7) / 7 + 1;
+  const std::int64_t current = index / 7;
+  std::int64_t target = (current + steps) % count;
+  if (target < 0) target += count;
+  pending_.day += (target - current) * 7;
+  normalized_ = false;
   renormalize();
 }
 

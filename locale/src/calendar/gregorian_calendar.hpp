@@ -45,10 +45,12 @@ class gregorian_calendar final : public abstract_calendar {
     std::int64_t second;
   };
 
+  bool pending_wall_seconds(std::int64_t& wall) const;
   void set_date(const std::tm& date, std::int64_t time);
   // Drops the edits: the pending date becomes the date again.
   void discard_edits();
   void move_field(period::period_mark mark, std::int64_t amount);
+  void roll_week(bool in_year, std::int64_t steps);
   int local_weekday(int weekday) const;
   // The week rule: -1 for the days before week 1.
   int week_number(int index, int weekday) const;

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "formatting/money_text.hpp"
+#include "formatting/stream_failure.hpp"
 #include "formatting/time_value.hpp"
 
 namespace quarn {
@@ -94,22 +96,22 @@ class base_num_format : public std::num_put<CharType> {
     return std::num_put<CharType>::do_put(out, classic, fill, v);
   }
 
-  // money_put counts in the smallest unit of the currency: the value, in whole units, is
-  // scaled by the locale's fraction digits first. The currency sign is always shown.
+  // The value is in whole units of the currency, always shown with its symbol. A value that is
+  // no amount (NaN, an infinity) sets failbit and writes nothing.
   iter_type put_currency(iter_type out, std::ios_base& ios, CharType fill, long double v,
                          bool international) const {
+    if (!std::isfinite(v)) {
+      fail(ios);
+      return out;
+    }
     const std::locale loc = ios.getloc();
-    const int digits =
-        international ? std::use_facet<std::moneypunct<CharType, true>>(loc).frac_digits()
-                      : std::use_facet<std::moneypunct<CharType, false>>(loc).frac_digits();
-    std::basic_ios<CharType> money(nullptr);
-    money.imbue(loc);
-    money.flags(ios.flags() | std::ios_base::showbase);
-    money.width(ios.width());
-    ios.width(0);
-    const long double units = v * std::pow(10.0L, std::max(digits, 0));
-    return std::use_facet<std::money_put<CharType>>(loc).put(out, international, money, fill,
-                                                             units);
+    const bool utf8 = is_utf8(loc);
+    std::size_t pad_at = 0;
+    const string_type text =
+        international
+            ? money_text(std::use_facet<std::moneypunct<CharType, true>>(loc), v, utf8, pad_at)
+            : money_text(std::use_facet<std::moneypunct<CharType, false>>(loc), v, utf8, pad_at);
+    return pad(out, ios, fill, text, loc, pad_at);
   }
 
   template <class Value>
@@ -131,29 +133,33 @@ class base_num_format : public std::num_put<CharType> {
     return pad(out, ios, fill, text.str(), loc);
   }
 
-  // The text padded to the stream's width, counted in characters for UTF-8.
+  static bool is_utf8(const std::locale& loc) {
+    return sizeof(CharType) == 1 && std::has_facet<info>(loc) && std::use_facet<info>(loc).utf8();
+  }
+
+  // The text padded to the stream's width, counted in characters for UTF-8: after the text for
+  // left adjustment, at `internal_at` for internal adjustment, else before it.
   static iter_type pad(iter_type out, std::ios_base& ios, CharType fill, const string_type& text,
-                       const std::locale& loc) {
+                       const std::locale& loc, std::size_t internal_at = 0) {
     const std::streamsize width = ios.width();
     ios.width(0);
     std::streamsize length = static_cast<std::streamsize>(text.size());
-    if (sizeof(CharType) == 1 && std::has_facet<info>(loc) && std::use_facet<info>(loc).utf8())
+    if (is_utf8(loc))
       length = static_cast<std::streamsize>(
           std::count_if(text.begin(), text.end(), [](CharType c) {
             return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
           }));
     const std::streamsize padding = width > length ? width - length : 0;
-    const bool left = (ios.flags() & std::ios_base::adjustfield) == std::ios_base::left;
-    if (!left) out = std::fill_n(out, padding, fill);
-    out = std::copy(text.begin(), text.end(), out);
-    if (left) out = std::fill_n(out, padding, fill);
-    return out;
+    const std::ios_base::fmtflags adjust = ios.flags() & std::ios_base::adjustfield;
+    const std::size_t at = adjust == std::ios_base::left       ? text.size()
+                           : adjust == std::ios_base::internal ? internal_at
+                                                               : 0;
+    out = std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), out);
+    out = std::fill_n(out, padding, fill);
+    return std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), out);
   }
 
-  static void fail(std::ios_base& ios) {
-    if (auto* stream = dynamic_cast<std::basic_ios<CharType>*>(&ios))
-      stream->setstate(std::ios_base::failbit);
-  }
+  static void fail(std::ios_base& ios) { set_failbit<CharType>(ios); }
 };
 
 }  // namespace util

@@ -3,6 +3,11 @@
 #include <quarn/locale/detail/format_parser.hpp>
 #include <quarn/locale/format.hpp>
 #include <quarn/locale/formatting.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "formatting/bounded_output.hpp"
 
 namespace quarn {
 namespace locale {
@@ -100,10 +105,53 @@ void imbue_stream(void* stream, const std::locale& loc) {
   static_cast<std::basic_ostream<CharType>*>(stream)->imbue(loc);
 }
 
+// One call writes at most 16 characters for each character of its pattern and of the first
+// output of each argument, and 1 Mi characters more: enough for any sensible message, while a
+// pattern that repeats wide placeholders or a long argument cannot fill the memory.
+constexpr std::size_t output_factor = 16;
+constexpr std::size_t output_allowance = std::size_t{1} << 20;
+
+// The arguments of one call and what their output may add to the limit: the first output of
+// each argument is the program's own data and passes; repeating it counts.
+template <class CharType>
+class argument_writer {
+ public:
+  argument_writer(const format_argument<CharType>* arguments, std::size_t count,
+                  bounded_output<CharType>* bounded)
+      : arguments_(arguments), count_(count), bounded_(bounded), written_(count, false) {}
+
+  void write(std::basic_ostream<CharType>& out, int position) {
+    if (position < 0 || static_cast<std::size_t>(position) >= count_) return;
+    const auto index = static_cast<std::size_t>(position);
+    const format_argument<CharType>& argument = arguments_[index];
+    if (bounded_ == nullptr || written_[index]) {
+      argument.writer(out, argument.object);
+      return;
+    }
+    written_[index] = true;
+    bounded_->unlimited(true);
+    const std::size_t before = bounded_->written();
+    try {
+      argument.writer(out, argument.object);
+    } catch (...) {
+      bounded_->unlimited(false);
+      throw;
+    }
+    bounded_->unlimited(false);
+    bounded_->raise_limit(output_factor * (bounded_->written() - before));
+  }
+
+ private:
+  const format_argument<CharType>* arguments_;
+  std::size_t count_;
+  bounded_output<CharType>* bounded_;
+  std::vector<bool> written_;
+};
+
 template <class CharType>
 void write_placeholder(std::basic_ostream<CharType>& out,
                        const std::vector<option<CharType>>& options,
-                       const format_argument<CharType>* arguments, std::size_t count) {
+                       argument_writer<CharType>& arguments) {
   format_parser parser(out, &out, &imbue_stream<CharType>);
   for (const option<CharType>& o : options) {
     const std::string key = narrow(o.key);
@@ -115,10 +163,8 @@ void write_placeholder(std::basic_ostream<CharType>& out,
       parser.set_one_flag(key, narrow(o.value));
     }
   }
-  const int position = parser.get_position();
   try {
-    if (position >= 0 && static_cast<std::size_t>(position) < count)
-      arguments[position].writer(out, arguments[position].object);
+    arguments.write(out, parser.get_position());
   } catch (...) {
     parser.restore();
     throw;
@@ -127,12 +173,12 @@ void write_placeholder(std::basic_ostream<CharType>& out,
 }
 
 template <class CharType>
-void write_text(std::basic_ostream<CharType>& out, const CharType* pattern, std::size_t length,
-                const format_argument<CharType>* arguments, std::size_t count) {
+void write_pieces(std::basic_ostream<CharType>& out, const CharType* pattern, std::size_t length,
+                  argument_writer<CharType>& arguments, const bounded_output<CharType>* bounded) {
   const CharType* p = pattern;
   const CharType* const end = pattern + length;
   std::vector<option<CharType>> options;
-  while (p != end) {
+  while (p != end && (bounded == nullptr || !bounded->exceeded())) {
     const CharType* text = p;
     while (p != end && *p != '{' && *p != '}') ++p;
     out.write(text, p - text);
@@ -147,8 +193,35 @@ void write_text(std::basic_ostream<CharType>& out, const CharType* pattern, std:
     options.clear();
     if (!reader.read(options)) return;
     p = reader.position();
-    write_placeholder(out, options, arguments, count);
+    write_placeholder(out, options, arguments);
   }
+}
+
+// What one call writes goes through a bounded_output. A stream that is already failed or has
+// no buffer writes nothing anyway.
+template <class CharType>
+void write_text(std::basic_ostream<CharType>& out, const CharType* pattern, std::size_t length,
+                const format_argument<CharType>* arguments, std::size_t count) {
+  if (!out.good() || out.rdbuf() == nullptr) {
+    argument_writer<CharType> unbounded(arguments, count, nullptr);
+    write_pieces<CharType>(out, pattern, length, unbounded, nullptr);
+    return;
+  }
+  bounded_output<CharType> bounded(out.rdbuf(), output_allowance);
+  bounded.raise_limit(output_factor * length);
+  argument_writer<CharType> writer(arguments, count, &bounded);
+  try {
+    bounded_stream<CharType> redirected(out, bounded);
+    write_pieces(out, pattern, length, writer, &bounded);
+    redirected.finish();
+  } catch (...) {
+    if (!bounded.exceeded()) throw;
+  }
+  if (bounded.exceeded())
+    throw std::length_error("quarn::locale::format: output longer than " +
+                            std::to_string(bounded.limit()) +
+                            " characters, the limit for a pattern of " + std::to_string(length) +
+                            " characters and its arguments");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "messages/std_messages.hpp"
 #include "std/locale_name_safety.hpp"
 #include "std/std_facets.hpp"
+#include "util/info_facet.hpp"
 
 namespace quarn {
 namespace locale {
@@ -34,6 +35,20 @@ bool is_usable(const std::string& name) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// A C library may compare strings well but make sort keys that disagree (or the reverse): the
+// platform's narrow UTF-8 collation is kept only when "a" and "b" come out in one strict order
+// by both comparison and sort keys.
+bool collates_soundly(const std::collate<char>& collate) {
+  const char a = 'a';
+  const char b = 'b';
+  const bool a_first = collate.compare(&a, &a + 1, &b, &b + 1) < 0;
+  const bool b_first = collate.compare(&b, &b + 1, &a, &a + 1) < 0;
+  if (a_first == b_first) return false;
+  const std::string a_key = collate.transform(&a, &a + 1);
+  const std::string b_key = collate.transform(&b, &b + 1);
+  return a_first ? a_key < b_key : b_key < a_key;
 }
 
 class std_localization_backend final : public localization_backend {
@@ -72,7 +87,8 @@ class std_localization_backend final : public localization_backend {
   std::locale add_facets(const std::locale& base, category_t category,
                          char_facet_t type) override {
     prepare();
-    if (category == cat_information) return util::create_info(base, requested_name_);
+    if (category == cat_information)
+      return util::create_info(base, requested_name_, platform_fallback_);
     if (category == cat_codepage) return add_codepage(base, type);
     if (category == cat_collation) return add_collation(base, type);
     if (category == cat_calendar) return util::install_gregorian_calendar(base, data_.country());
@@ -87,24 +103,36 @@ class std_localization_backend final : public localization_backend {
     if (!stale_) return;
     stale_ = false;
     requested_name_ = locale_id_.empty() ? util::get_system_locale(!use_ansi_encoding_) : locale_id_;
-    data_.parse(requested_name_);
+    bool parsed = data_.parse(requested_name_);
     // Parts that could name another folder never reach the file system.
-    if (!has_plain_parts(data_)) data_.reset();
+    if (!has_plain_parts(data_)) {
+      data_.reset();
+      parsed = false;
+    }
+    // Falling back to a C locale is only news for a name that asked for something else.
+    const bool asked_for_c = parsed && data_.language() == "C";
     if (!data_.is_utf8()) {
       utf_mode_ = utf8_support::utf8_mode_none;
-      effective_name_ = is_usable(requested_name_) ? requested_name_ : "C";
+      const bool usable = is_usable(requested_name_);
+      effective_name_ = usable ? requested_name_ : "C";
+      platform_fallback_ = !usable && !asked_for_c;
     } else if (is_usable(requested_name_)) {
       utf_mode_ = utf8_support::utf8_mode_native;
       effective_name_ = requested_name_;
+      platform_fallback_ = false;
     } else {
       utf_mode_ = utf8_support::utf8_mode_from_wide;
       util::locale_data variant = data_;
+      // Other spellings of the name first, then the C locales.
       const std::vector<std::string> candidates = {
           variant.encoding("UTF-8").to_string(), variant.encoding("utf8", false).to_string(),
           variant.encoding("").to_string(), "C.UTF-8", "C.utf8", "C"};
-      for (const std::string& candidate : candidates) {
-        if (is_usable(candidate)) {
-          effective_name_ = candidate;
+      const std::size_t first_c_locale = 3;
+      platform_fallback_ = !asked_for_c;
+      for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (is_usable(candidates[i])) {
+          effective_name_ = candidates[i];
+          platform_fallback_ = i >= first_c_locale && !asked_for_c;
           break;
         }
       }
@@ -129,6 +157,13 @@ class std_localization_backend final : public localization_backend {
       case char_facet_t::narrow:
         if (utf_mode_ == utf8_support::utf8_mode_from_wide)
           return add_utf8_collate_from_wide(base, effective_name_);
+        if (utf_mode_ == utf8_support::utf8_mode_native) {
+          const std::locale probe(std::locale::classic(),
+                                  new std::collate_byname<char>(effective_name_));
+          const auto& native = std::use_facet<std::collate<char>>(probe);
+          if (!collates_soundly(native)) return add_utf8_collate_from_wide(base, effective_name_);
+          return std::locale(base, &native);
+        }
         return std::locale(base, new std::collate_byname<char>(effective_name_));
       case char_facet_t::wide:
         return std::locale(base, new std::collate_byname<wchar_t>(effective_name_));
@@ -157,6 +192,7 @@ class std_localization_backend final : public localization_backend {
   std::string requested_name_;
   util::locale_data data_;
   std::string effective_name_ = "C";
+  bool platform_fallback_ = false;
   utf8_support utf_mode_ = utf8_support::utf8_mode_none;
 };
 

@@ -25,6 +25,12 @@ std::locale add_formatting_facets(const std::locale& base, category_t category,
 // `base` with a narrow UTF-8 collate made from the wide collate of the platform locale `name`.
 std::locale add_utf8_collate_from_wide(const std::locale& base, const std::string& name);
 
+// `base` with the local and international moneypunct facets for `type`, from the platform
+// locale `name` (`named`); narrow ones made from the wide ones when `narrow_from_wide`.
+std::locale add_money_punctuation(const std::locale& base, char_facet_t type,
+                                  const std::locale& named, const std::string& name,
+                                  bool narrow_from_wide);
+
 std::locale add_converter(const std::locale& base, char_facet_t type, const std::string& name,
                           utf8_source utf);
 std::locale add_number_formatting(const std::locale& base, char_facet_t type,

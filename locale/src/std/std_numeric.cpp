@@ -1,81 +1,21 @@
 // Number, money and time facets of the std backend. The platform's narrow facets of a UTF-8
 // locale are used where their punctuation is one ASCII character; otherwise narrow UTF-8
 // facets are made from the wide ones.
-#include <atomic>
-#include <cstdint>
+#include <algorithm>
 #include <ctime>
-#include <iterator>
-#include <quarn/locale/encoding_utf.hpp>
-#include <sstream>
+#include <string>
 
 #include "formatting/base_num_format.hpp"
 #include "formatting/base_num_parse.hpp"
+#include "formatting/stream_failure.hpp"
+#include "std/narrow_punctuation.hpp"
 #include "std/std_facets.hpp"
+#include "std/time_text.hpp"
 
 namespace quarn {
 namespace locale {
 namespace impl_std {
 namespace {
-
-bool printable_ascii(wchar_t c) { return c >= 0x20 && c <= 0x7E; }
-
-std::string to_utf8(const std::wstring& text) { return conv::utf_to_utf<char>(text); }
-
-// An international currency symbol carries the separator that the C library puts between it and
-// the amount ("EUR "); the format pattern supplies that separator already.
-template <class CharType>
-std::basic_string<CharType> without_trailing_spaces(std::basic_string<CharType> symbol) {
-  while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
-  return symbol;
-}
-
-template <class CharType>
-class international_moneypunct final : public std::moneypunct<CharType, true> {
- public:
-  using string_type = std::basic_string<CharType>;
-  using pattern = std::money_base::pattern;
-
-  explicit international_moneypunct(const std::locale& named)
-      : named_(named),
-        base_(std::use_facet<std::moneypunct<CharType, true>>(named_)),
-        curr_symbol_(without_trailing_spaces(base_.curr_symbol())) {}
-
- protected:
-  CharType do_decimal_point() const override { return base_.decimal_point(); }
-  CharType do_thousands_sep() const override { return base_.thousands_sep(); }
-  std::string do_grouping() const override { return base_.grouping(); }
-  string_type do_curr_symbol() const override { return curr_symbol_; }
-  string_type do_positive_sign() const override { return base_.positive_sign(); }
-  string_type do_negative_sign() const override { return base_.negative_sign(); }
-  int do_frac_digits() const override { return base_.frac_digits(); }
-  pattern do_pos_format() const override { return base_.pos_format(); }
-  pattern do_neg_format() const override { return base_.neg_format(); }
-
- private:
-  std::locale named_;
-  const std::moneypunct<CharType, true>& base_;
-  string_type curr_symbol_;
-};
-
-// Narrow stand-ins for wide punctuation: a separator that is no single ASCII character
-// cannot be shown in one char, so grouping is dropped rather than print a broken byte.
-struct narrow_punctuation {
-  char decimal_point;
-  char thousands_sep;
-  std::string grouping;
-
-  narrow_punctuation(wchar_t decimal, wchar_t thousands, std::string group)
-      : decimal_point(printable_ascii(decimal) ? static_cast<char>(decimal) : '.'),
-        thousands_sep(','),
-        grouping(std::move(group)) {
-    if (printable_ascii(decimal) && printable_ascii(thousands))
-      thousands_sep = static_cast<char>(thousands);
-    else if (printable_ascii(decimal) && thousands == 0xA0)
-      thousands_sep = ' ';
-    else
-      grouping.clear();
-  }
-};
 
 class utf8_numpunct_from_wide final : public std::numpunct<char> {
  public:
@@ -100,111 +40,49 @@ class utf8_numpunct_from_wide final : public std::numpunct<char> {
   std::string falsename_;
 };
 
-template <bool International>
-class utf8_moneypunct_from_wide final : public std::moneypunct<char, International> {
- public:
-  using pattern = std::money_base::pattern;
-
-  explicit utf8_moneypunct_from_wide(const std::locale& named)
-      : utf8_moneypunct_from_wide(std::use_facet<std::moneypunct<wchar_t, International>>(named)) {}
-
- protected:
-  char do_decimal_point() const override { return punct_.decimal_point; }
-  char do_thousands_sep() const override { return punct_.thousands_sep; }
-  std::string do_grouping() const override { return punct_.grouping; }
-  std::string do_curr_symbol() const override { return curr_symbol_; }
-  std::string do_positive_sign() const override { return positive_sign_; }
-  std::string do_negative_sign() const override { return negative_sign_; }
-  int do_frac_digits() const override { return frac_digits_; }
-  pattern do_pos_format() const override { return pos_format_; }
-  pattern do_neg_format() const override { return neg_format_; }
-
- private:
-  explicit utf8_moneypunct_from_wide(const std::moneypunct<wchar_t, International>& wide)
-      : punct_(wide.decimal_point(), wide.thousands_sep(), wide.grouping()),
-        curr_symbol_(International ? without_trailing_spaces(to_utf8(wide.curr_symbol()))
-                                   : to_utf8(wide.curr_symbol())),
-        positive_sign_(to_utf8(wide.positive_sign())),
-        negative_sign_(to_utf8(wide.negative_sign())),
-        frac_digits_(wide.frac_digits()),
-        pos_format_(wide.pos_format()),
-        neg_format_(wide.neg_format()) {}
-
-  narrow_punctuation punct_;
-  std::string curr_symbol_;
-  std::string positive_sign_;
-  std::string negative_sign_;
-  int frac_digits_;
-  pattern pos_format_;
-  pattern neg_format_;
-};
-
-// The platform's time_put reads its names from the stream's locale; forwarding through a
-// stream of the named locale makes the output independent of the caller's stream.
+// Dates and times in the named locale's words, written by the C library itself: the standard
+// time_put writes nothing at all for a conversion longer than its fixed buffer. The caller's
+// stream plays no part but to learn of a failure.
 template <class CharType>
 class time_put_from_base final : public std::time_put<CharType> {
  public:
   using iter_type = typename std::time_put<CharType>::iter_type;
 
-  explicit time_put_from_base(const std::locale& named)
-      : named_(named), named_put_(std::use_facet<std::time_put<CharType>>(named_)),
-        serial_(++last_serial) {}
-
- private:
-  // A stream per thread, imbued again only when another facet used it last: making one for
-  // every value costs more than formatting the value. Serial numbers, unlike addresses, are
-  // never reused by a later facet.
-  std::basic_ios<CharType>& named_stream() const {
-    struct cached_stream {
-      std::basic_ios<CharType> stream{nullptr};
-      std::uint64_t serial = 0;
-    };
-    thread_local cached_stream cached;
-    if (cached.serial != serial_) {
-      cached.stream.imbue(named_);
-      cached.serial = serial_;
-    }
-    return cached.stream;
-  }
-
-  static std::atomic<std::uint64_t> last_serial;
+  explicit time_put_from_base(const std::string& name) : named_(name) {}
 
  protected:
-  iter_type do_put(iter_type out, std::ios_base& ios, CharType fill, const std::tm* tm,
-                   char format, char modifier) const override {
-    std::basic_ios<CharType>& stream = named_stream();
-    stream.flags(ios.flags());
-    return named_put_.put(out, stream, fill, tm, format, modifier);
-  }
-
- private:
-  std::locale named_;
-  const std::time_put<CharType>& named_put_;  // owned by named_
-  std::uint64_t serial_;
-};
-
-template <class CharType>
-std::atomic<std::uint64_t> time_put_from_base<CharType>::last_serial{0};
-
-class utf8_time_put_from_wide final : public std::time_put<char> {
- public:
-  explicit utf8_time_put_from_wide(const std::locale& named) : named_(named) {}
-
- protected:
-  iter_type do_put(iter_type out, std::ios_base& ios, char, const std::tm* tm, char format,
+  iter_type do_put(iter_type out, std::ios_base& ios, CharType, const std::tm* tm, char format,
                    char modifier) const override {
-    std::wstringbuf wide;
-    std::basic_ios<wchar_t> stream(&wide);
-    stream.imbue(named_);
-    stream.flags(ios.flags());
-    std::use_facet<std::time_put<wchar_t>>(named_).put(std::ostreambuf_iterator<wchar_t>(&wide),
-                                                       stream, L' ', tm, format, modifier);
-    const std::string text = to_utf8(wide.str());
+    std::basic_string<CharType> text;
+    if (!time_text(named_, *tm, format, modifier, text)) {
+      util::set_failbit<CharType>(ios);
+      return out;
+    }
     return std::copy(text.begin(), text.end(), out);
   }
 
  private:
-  std::locale named_;
+  c_locale named_;
+};
+
+class utf8_time_put_from_wide final : public std::time_put<char> {
+ public:
+  explicit utf8_time_put_from_wide(const std::string& name) : named_(name) {}
+
+ protected:
+  iter_type do_put(iter_type out, std::ios_base& ios, char, const std::tm* tm, char format,
+                   char modifier) const override {
+    std::wstring wide;
+    if (!time_text(named_, *tm, format, modifier, wide)) {
+      util::set_failbit<char>(ios);
+      return out;
+    }
+    const std::string text = to_utf8(wide);
+    return std::copy(text.begin(), text.end(), out);
+  }
+
+ private:
+  c_locale named_;
 };
 
 bool one_ascii_byte(char c) { return static_cast<unsigned char>(c) < 0x80; }
@@ -217,62 +95,64 @@ bool narrow_money_usable(const std::locale& named) {
 
 // The punctuation facets shared by output and input.
 std::locale add_punctuation(const std::locale& base, char_facet_t type, const std::locale& named,
-                            utf8_source utf) {
+                            const std::string& name, utf8_source utf) {
   if (type == char_facet_t::wide) {
-    std::locale result(base, &std::use_facet<std::numpunct<wchar_t>>(named));
-    result = std::locale(result, new international_moneypunct<wchar_t>(named));
-    return std::locale(result, &std::use_facet<std::moneypunct<wchar_t, false>>(named));
+    const std::locale result(base, &std::use_facet<std::numpunct<wchar_t>>(named));
+    return add_money_punctuation(result, type, named, name, false);
   }
   const auto& numbers = std::use_facet<std::numpunct<char>>(named);
   const bool narrow_numbers = utf == utf8_source::none ||
                               (utf == utf8_source::native &&
                                one_ascii_byte(numbers.decimal_point()) &&
                                one_ascii_byte(numbers.thousands_sep()));
-  std::locale result =
+  const std::locale result =
       narrow_numbers ? std::locale(base, &numbers)
                      : std::locale(base, new utf8_numpunct_from_wide(named));
   const bool narrow_money = utf == utf8_source::none ||
                             (utf == utf8_source::native && narrow_money_usable<true>(named) &&
                              narrow_money_usable<false>(named));
-  if (narrow_money) {
-    result = std::locale(result, new international_moneypunct<char>(named));
-    return std::locale(result, &std::use_facet<std::moneypunct<char, false>>(named));
-  }
-  result = std::locale(result, new utf8_moneypunct_from_wide<true>(named));
-  return std::locale(result, new utf8_moneypunct_from_wide<false>(named));
+  return add_money_punctuation(result, type, named, name, !narrow_money);
 }
 
 }  // namespace
 
+// Output facets bring the input facets along where the named locale's own narrow facets serve
+// (a locale that is not UTF-8) and always for wide characters.
 std::locale add_number_formatting(const std::locale& base, char_facet_t type,
                                   const std::string& name, utf8_source utf) {
+  if (type != char_facet_t::narrow && type != char_facet_t::wide) return base;
   const std::locale named(name.c_str());
-  std::locale result = add_punctuation(base, type, named, utf);
-  switch (type) {
-    case char_facet_t::narrow:
-      if (utf == utf8_source::from_wide)
-        result = std::locale(result, new utf8_time_put_from_wide(named));
-      else
-        result = std::locale(result, new time_put_from_base<char>(named));
-      return std::locale(result, new util::base_num_format<char>());
-    case char_facet_t::wide:
-      result = std::locale(result, new time_put_from_base<wchar_t>(named));
-      return std::locale(result, new util::base_num_format<wchar_t>());
-    default:
-      return base;
+  std::locale result = type == char_facet_t::wide || utf == utf8_source::none
+                           ? add_number_parsing(base, type, name, utf)
+                           : add_punctuation(base, type, named, name, utf);
+  if (type == char_facet_t::wide) {
+    result = std::locale(result, new time_put_from_base<wchar_t>(name));
+    return std::locale(result, new util::base_num_format<wchar_t>());
   }
+  if (utf == utf8_source::from_wide)
+    result = std::locale(result, new utf8_time_put_from_wide(name));
+  else
+    result = std::locale(result, new time_put_from_base<char>(name));
+  return std::locale(result, new util::base_num_format<char>());
 }
 
+// The named locale's character classes and case tables come with the number parser, which
+// reads through them. Narrow UTF-8 text has no byte-wise ctype to offer.
 std::locale add_number_parsing(const std::locale& base, char_facet_t type,
                                const std::string& name, utf8_source utf) {
   const std::locale named(name.c_str());
   switch (type) {
-    case char_facet_t::narrow:
-      return std::locale(add_punctuation(base, type, named, utf),
-                         new util::base_num_parse<char>());
-    case char_facet_t::wide:
-      return std::locale(add_punctuation(base, type, named, utf),
-                         new util::base_num_parse<wchar_t>());
+    case char_facet_t::narrow: {
+      std::locale result = add_punctuation(base, type, named, name, utf);
+      if (utf == utf8_source::none)
+        result = std::locale(result, new std::ctype_byname<char>(name));
+      return std::locale(result, new util::base_num_parse<char>());
+    }
+    case char_facet_t::wide: {
+      const std::locale result(add_punctuation(base, type, named, name, utf),
+                               new std::ctype_byname<wchar_t>(name));
+      return std::locale(result, new util::base_num_parse<wchar_t>());
+    }
     default:
       return base;
   }

@@ -3,6 +3,8 @@
 #include <quarn/locale/util.hpp>
 #include <quarn/locale/util/locale_data.hpp>
 
+#include "util/info_facet.hpp"
+
 namespace quarn {
 namespace locale {
 
@@ -13,7 +15,8 @@ namespace {
 
 class simple_info final : public info {
  public:
-  explicit simple_info(const std::string& name) : name_(name) {
+  simple_info(const std::string& name, bool platform_fallback)
+      : name_(name), platform_fallback_(platform_fallback) {
     // A name that does not parse keeps what parsed before the failing part.
     data_.parse(name);
   }
@@ -36,18 +39,30 @@ class simple_info final : public info {
   }
 
   int integer_property(integer_properties v) const override {
-    return v == prop_utf8 && data_.is_utf8() ? 1 : 0;
+    switch (v) {
+      case prop_utf8:
+        return data_.is_utf8() ? 1 : 0;
+      case prop_platform_fallback:
+        return platform_fallback_ ? 1 : 0;
+    }
+    return 0;
   }
 
  private:
   locale_data data_;
   std::string name_;
+  bool platform_fallback_;
 };
 
 }  // namespace
 
 std::locale create_info(const std::locale& base, const std::string& name) {
-  return std::locale(base, new simple_info(name));
+  return create_info(base, name, false);
+}
+
+std::locale create_info(const std::locale& base, const std::string& name,
+                        bool platform_fallback) {
+  return std::locale(base, new simple_info(name, platform_fallback));
 }
 
 }  // namespace util

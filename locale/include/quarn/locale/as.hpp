@@ -9,7 +9,8 @@
 //   std::cout << as::ftime("%Y-%m-%d") << 0 << as::posix;    // 1970-01-01
 //
 // A number shown as a date or time counts seconds since 1970-01-01 UTC; one outside the
-// platform's range sets the stream's failbit. These settings stay on the stream until changed.
+// platform's range sets the stream's failbit, as NaN and the infinities do for money. These
+// settings stay on the stream until changed.
 #ifndef QUARN_LOCALE_AS_HPP
 #define QUARN_LOCALE_AS_HPP
 

@@ -14,6 +14,10 @@
 // The arguments are kept by reference: format an argument list within the statement that
 // builds it. A placeholder without an argument of that number prints nothing; a placeholder
 // without its closing '}' ends the output. Unknown options are ignored.
+//
+// One call writes at most 16 characters per character of the pattern and of each argument's
+// first output, plus 1 Mi characters (1,048,576); past that the stream gets badbit and the call
+// throws std::length_error, so that a pattern from outside cannot fill the memory.
 #ifndef QUARN_LOCALE_FORMAT_HPP
 #define QUARN_LOCALE_FORMAT_HPP
 

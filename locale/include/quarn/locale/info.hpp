@@ -6,6 +6,7 @@
 //   info.country();    // "DE"
 //   info.encoding();   // "UTF-8"
 //   info.utf8();       // true
+//   info.platform_fallback();   // true when the C library has no such locale
 #ifndef QUARN_LOCALE_INFO_HPP
 #define QUARN_LOCALE_INFO_HPP
 
@@ -27,7 +28,7 @@ class QUARN_LOCALE_DECL info : public std::locale::facet, public detail::facet_i
     prop_encoding = 3,
     prop_name = 4,
   };
-  enum integer_properties { prop_utf8 = 0 };
+  enum integer_properties { prop_utf8 = 0, prop_platform_fallback = 1 };
 
   explicit info(std::size_t refs = 0) : std::locale::facet(refs) {}
   ~info() override;
@@ -39,6 +40,10 @@ class QUARN_LOCALE_DECL info : public std::locale::facet, public detail::facet_i
   // The name exactly as it was given.
   std::string name() const { return string_property(prop_name); }
   bool utf8() const { return integer_property(prop_utf8) != 0; }
+  // True when the generator found no locale of this name (nor another spelling of it) in the
+  // C library, so that numbers, money, dates, collation and case follow the "C" locale
+  // (C.UTF-8 for a UTF-8 name). False for "C" and "POSIX" themselves, and when not known.
+  bool platform_fallback() const { return integer_property(prop_platform_fallback) != 0; }
 
  protected:
   virtual std::string string_property(string_properties v) const = 0;
