@@ -54,7 +54,7 @@ std::string text_of(const std::function<void()>& action) {
 
 struct message_case {
   const char* name;
-  std::function<std::string()> text;
+  std::string text;
   // The text starts with the fixed part and contains every one of the others.
   std::string starts_with;
   std::vector<std::string> contains;
@@ -63,7 +63,7 @@ struct message_case {
 void check(const std::vector<message_case>& cases) {
   for (const message_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = c.text();
+    const std::string& text = c.text;
     EXPECT_EQ(text.compare(0, c.starts_with.size(), c.starts_with), 0) << text;
     for (const std::string& part : c.contains)
       EXPECT_NE(text.find(part), std::string::npos) << "no \"" << part << "\" in: " << text;
@@ -127,76 +127,56 @@ TEST_F(ErrorMessages, SystemFailuresNameTheCauseTheCodeAndTheFile) {
              std::string(2 * static_cast<std::size_t>(io::mapped_file_source::alignment()), 'p'));
   const std::vector<message_case> cases = {
       {"descriptor source, missing file",
-       [&] {
-         return text_of<std::ios_base::failure>([&] { io::file_descriptor_source in(missing); });
-       },
+       text_of<std::ios_base::failure>([&] { io::file_descriptor_source in(missing); }),
        "failed opening file: ",
        {system_cause(ENOENT), quoted(missing)}},
       {"descriptor sink, missing folder",
-       [&] {
-         return text_of<std::ios_base::failure>(
-             [&] { io::file_descriptor_sink out(in_missing_folder); });
-       },
+       text_of<std::ios_base::failure>([&] { io::file_descriptor_sink out(in_missing_folder); }),
        "failed opening file: ",
        {system_cause(ENOENT), quoted(in_missing_folder)}},
       {"file source, missing file",
-       [&] { return text_of<std::ios_base::failure>([&] { io::file_source in(missing); }); },
+       text_of<std::ios_base::failure>([&] { io::file_source in(missing); }),
        "failed opening file: ",
        {system_cause(ENOENT), quoted(missing)}},
       {"file sink, missing folder",
-       [&] {
-         return text_of<std::ios_base::failure>([&] { io::file_sink out(in_missing_folder); });
-       },
+       text_of<std::ios_base::failure>([&] { io::file_sink out(in_missing_folder); }),
        "failed opening file: ",
        {system_cause(ENOENT), quoted(in_missing_folder)}},
       {"file sink, full device",
-       [&] {
-         return text_of<std::ios_base::failure>([&] {
-           io::file_sink out("/dev/full");
-           const std::string block(1 << 16, 'x');
-           out.write(block.data(), static_cast<std::streamsize>(block.size()));
-         });
-       },
+       text_of<std::ios_base::failure>([&] {
+         io::file_sink out("/dev/full");
+         const std::string block(1 << 16, 'x');
+         out.write(block.data(), static_cast<std::streamsize>(block.size()));
+       }),
        "failed writing: ",
        {system_cause(ENOSPC), quoted("/dev/full")}},
       {"descriptor sink, full device",
-       [&] {
-         return text_of<std::ios_base::failure>([&] {
-           io::file_descriptor_sink out("/dev/full");
-           out.write("x", 1);
-         });
-       },
+       text_of<std::ios_base::failure>([&] {
+         io::file_descriptor_sink out("/dev/full");
+         out.write("x", 1);
+       }),
        "failed writing: ",
        {system_cause(ENOSPC), "descriptor "}},
       {"descriptor source, a folder",
-       [&] {
-         return text_of<std::ios_base::failure>([&] {
-           io::file_descriptor_source in(dir.file(""));
-           char c;
-           in.read(&c, 1);
-         });
-       },
+       text_of<std::ios_base::failure>([&] {
+         io::file_descriptor_source in(dir.file(""));
+         char c;
+         in.read(&c, 1);
+       }),
        "failed reading: ",
        {system_cause(EISDIR), "descriptor "}},
       {"mapping, missing file",
-       [&] {
-         return text_of<std::ios_base::failure>([&] { io::mapped_file_source map(missing); });
-       },
+       text_of<std::ios_base::failure>([&] { io::mapped_file_source map(missing); }),
        "failed opening file: ",
        {system_cause(ENOENT), quoted(missing)}},
       {"mapping, unaligned offset",
-       [&] {
-         return text_of<std::ios_base::failure>(
-             [&] { io::mapped_file_source map(page_file, 10, 1); });
-       },
+       text_of<std::ios_base::failure>([&] { io::mapped_file_source map(page_file, 10, 1); }),
        "failed mapping file: ",
        {system_cause(EINVAL), quoted(page_file)}},
       {"mapping, offset past the end",
-       [&] {
-         return text_of<std::ios_base::failure>([&] {
-           io::mapped_file_source map(page_file, 10, 4 * io::mapped_file_source::alignment());
-         });
-       },
+       text_of<std::ios_base::failure>([&] {
+         io::mapped_file_source map(page_file, 10, 4 * io::mapped_file_source::alignment());
+       }),
        "offset beyond end of file: ",
        {system_cause(EINVAL), quoted(page_file)}},
   };
@@ -226,71 +206,67 @@ TEST_F(ErrorMessages, CodecErrorsGiveTheCodecsOwnReason) {
   const std::string truncated = "unexpected end of compressed data";
   const std::vector<message_case> cases = {
       {"gzip cut in the header",
-       [&] { return decompression_error<io::gzip_error>("gzip", gzip.substr(0, 5)); },
+       decompression_error<io::gzip_error>("gzip", gzip.substr(0, 5)),
        "gzip error: ",
        {truncated, "[gzip:4]"}},
       {"gzip cut in the data",
-       [&] { return decompression_error<io::gzip_error>("gzip", gzip.substr(0, gzip.size() / 2)); },
+       decompression_error<io::gzip_error>("gzip", gzip.substr(0, gzip.size() / 2)),
        "gzip error: ",
        {truncated, "[zlib:-5]"}},
       {"gzip cut in the trailer",
-       [&] { return decompression_error<io::gzip_error>("gzip", gzip.substr(0, gzip.size() - 3)); },
+       decompression_error<io::gzip_error>("gzip", gzip.substr(0, gzip.size() - 3)),
        "gzip error: ",
        {truncated, "[gzip:5]"}},
       {"gzip with damaged data",
-       [&] { return decompression_error<io::gzip_error>("gzip", gzip_corrupt); },
+       decompression_error<io::gzip_error>("gzip", gzip_corrupt),
        "gzip error: ",
        {zlib_message_for_gzip(gzip_corrupt), "[zlib:-3]"}},
       {"gzip with a wrong CRC",
-       [&] { return decompression_error<io::gzip_error>("gzip", flipped(gzip, gzip.size() - 8)); },
+       decompression_error<io::gzip_error>("gzip", flipped(gzip, gzip.size() - 8)),
        "gzip error: ",
        {"CRC-32", "[gzip:2]"}},
       {"not gzip",
-       [&] { return decompression_error<io::gzip_error>("gzip", plain); },
+       decompression_error<io::gzip_error>("gzip", plain),
        "gzip error: ",
        {"not in gzip format", "[gzip:4]"}},
       {"zlib cut short",
-       [&] { return decompression_error<io::zlib_error>("zlib", zlib.substr(0, zlib.size() / 2)); },
+       decompression_error<io::zlib_error>("zlib", zlib.substr(0, zlib.size() / 2)),
        "zlib error: ",
        {truncated, "[zlib:-5]"}},
       {"zlib with a wrong header",
-       [&] { return decompression_error<io::zlib_error>("zlib", plain); },
+       decompression_error<io::zlib_error>("zlib", plain),
        "zlib error: ",
        {"incorrect header check", "[zlib:-3]"}},
       {"bzip2 cut short",
-       [&] {
-         return decompression_error<io::bzip2_error>("bzip2", bzip2.substr(0, bzip2.size() / 2));
-       },
+       decompression_error<io::bzip2_error>("bzip2", bzip2.substr(0, bzip2.size() / 2)),
        "bzip2 error: ",
        {truncated, "BZ_UNEXPECTED_EOF", "[bzip2:-7]"}},
       {"bzip2 with damaged data",
-       [&] {
-         return decompression_error<io::bzip2_error>("bzip2", flipped(bzip2, bzip2.size() / 2));
-       },
+       decompression_error<io::bzip2_error>("bzip2", flipped(bzip2, bzip2.size() / 2)),
        "bzip2 error: ",
        {"BZ_DATA_ERROR", "[bzip2:-4]"}},
       {"not bzip2",
-       [&] { return decompression_error<io::bzip2_error>("bzip2", plain); },
+       decompression_error<io::bzip2_error>("bzip2", plain),
        "bzip2 error: ",
        {"BZ_DATA_ERROR_MAGIC", "[bzip2:-5]"}},
       {"xz cut short",
-       [&] { return decompression_error<io::lzma_error>("xz", xz.substr(0, xz.size() / 2)); },
+       decompression_error<io::lzma_error>("xz", xz.substr(0, xz.size() / 2)),
        "lzma error: ",
        {truncated, "[lzma:10]"}},
       {"xz with damaged data",
-       [&] { return decompression_error<io::lzma_error>("xz", flipped(xz, xz.size() / 2)); },
+       decompression_error<io::lzma_error>("xz", flipped(xz, xz.size() / 2)),
        "lzma error: ",
        {"compressed data is corrupt", "[lzma:9]"}},
       {"not xz",
-       [&] { return decompression_error<io::lzma_error>("xz", plain); },
+       decompression_error<io::lzma_error>("xz", plain),
        "lzma error: ",
        {"not in the xz format", "[lzma:7]"}},
       {"zstd cut short",
-       [&] { return decompression_error<io::zstd_error>("zstd", zstd.substr(0, zstd.size() / 2)); },
+       decompression_error<io::zstd_error>("zstd", zstd.substr(0, zstd.size() / 2)),
        ZSTD_getErrorName(static_cast<std::size_t>(-ZSTD_error_srcSize_wrong)),
        {truncated, "[zstd:" + std::to_string(ZSTD_error_srcSize_wrong) + "]"}},
       {"zstd with damaged data",
-       [&] { return decompression_error<io::zstd_error>("zstd", zstd_corrupt); },
+       decompression_error<io::zstd_error>("zstd", zstd_corrupt),
        "",
        {zstd_reason}},
   };
@@ -298,82 +274,46 @@ TEST_F(ErrorMessages, CodecErrorsGiveTheCodecsOwnReason) {
 }
 
 TEST_F(ErrorMessages, BadParametersNameTheParameterAndItsRange) {
-  const auto compressing = [](auto filter) {
-    return [filter] {
-      io::filtering_ostream out;
-      out.push(filter());
-      std::string sink;
-      out.push(io::back_inserter(sink));
-    };
-  };
+  // The filters start their codec when they are made.
   const std::vector<message_case> cases = {
       {"gzip level",
-       [&] {
-         return text_of<io::zlib_error>(
-             compressing([] { return io::gzip_compressor(io::gzip_params(42)); }));
-       },
+       text_of<io::zlib_error>([] { io::gzip_compressor filter(io::gzip_params(42)); }),
        "zlib error: invalid parameter: level 42, allowed -1 to 9 [zlib:-2]",
        {}},
       {"zlib window",
-       [&] {
-         return text_of<io::zlib_error>(
-             compressing([] { return io::zlib_compressor(io::zlib_params(6, 8, 20)); }));
-       },
+       text_of<io::zlib_error>([] { io::zlib_compressor filter(io::zlib_params(6, 8, 20)); }),
        "zlib error: invalid parameter: window_log 20, allowed 8 to 15 [zlib:-2]",
        {}},
       {"zlib memory level",
-       [&] {
-         return text_of<io::zlib_error>(
-             compressing([] { return io::zlib_compressor(io::zlib_params(6, 8, 15, 0)); }));
-       },
+       text_of<io::zlib_error>([] { io::zlib_compressor filter(io::zlib_params(6, 8, 15, 0)); }),
        "zlib error: invalid parameter: memory_level 0, allowed 1 to 9 [zlib:-2]",
        {}},
       {"zlib strategy",
-       [&] {
-         return text_of<io::zlib_error>(
-             compressing([] { return io::zlib_compressor(io::zlib_params(6, 8, 15, 8, 7)); }));
-       },
+       text_of<io::zlib_error>([] { io::zlib_compressor filter(io::zlib_params(6, 8, 15, 8, 7)); }),
        "zlib error: invalid parameter: strategy 7, allowed 0 to 4 [zlib:-2]",
        {}},
       {"zlib method",
-       [&] {
-         return text_of<io::zlib_error>(
-             compressing([] { return io::zlib_compressor(io::zlib_params(6, 7)); }));
-       },
+       text_of<io::zlib_error>([] { io::zlib_compressor filter(io::zlib_params(6, 7)); }),
        "zlib error: invalid parameter: method 7, allowed 8 to 8 [zlib:-2]",
        {}},
       {"inflate window",
-       [&] {
-         return text_of<io::zlib_error>([] { io::zlib_decompressor(io::zlib_params(-1, 8, 3)); });
-       },
+       text_of<io::zlib_error>([] { io::zlib_decompressor filter(io::zlib_params(-1, 8, 3)); }),
        "zlib error: invalid parameter: window_log 3, allowed 8 to 15 [zlib:-2]",
        {}},
       {"bzip2 block size",
-       [&] {
-         return text_of<io::bzip2_error>(
-             compressing([] { return io::bzip2_compressor(io::bzip2_params(10)); }));
-       },
+       text_of<io::bzip2_error>([] { io::bzip2_compressor filter(io::bzip2_params(10)); }),
        "bzip2 error: invalid parameter: block_size_100k 10, allowed 1 to 9 [bzip2:-2]",
        {}},
       {"bzip2 work threshold",
-       [&] {
-         return text_of<io::bzip2_error>(
-             compressing([] { return io::bzip2_compressor(io::bzip2_params(9, 300)); }));
-       },
+       text_of<io::bzip2_error>([] { io::bzip2_compressor filter(io::bzip2_params(9, 300)); }),
        "bzip2 error: invalid parameter: work_threshold 300, allowed 0 to 250 [bzip2:-2]",
        {}},
       {"xz level",
-       [&] {
-         return text_of<io::lzma_error>(
-             compressing([] { return io::lzma_compressor(io::lzma_params(42)); }));
-       },
+       text_of<io::lzma_error>([] { io::lzma_compressor filter(io::lzma_params(42)); }),
        "lzma error: invalid parameter: level 42, allowed 0 to 9 [lzma:8]",
        {}},
       {"xz threads",
-       [&] {
-         return text_of<io::lzma_error>(
-             compressing([] { return io::lzma_compressor(io::lzma_params(6, 100000)); }));
-       },
+       text_of<io::lzma_error>([] { io::lzma_compressor filter(io::lzma_params(6, 100000)); }),
        "lzma error: invalid parameter: threads 100000, allowed 1 to 16384 [lzma:8]",
        {}},
   };
@@ -384,19 +324,19 @@ TEST_F(ErrorMessages, BadParametersNameTheParameterAndItsRange) {
 TEST_F(ErrorMessages, ResultCodesAloneAreDescribed) {
   const std::vector<message_case> cases = {
       {"zlib",
-       [] { return std::string(io::zlib_error(io::zlib::data_error).what()); },
+       std::string(io::zlib_error(io::zlib::data_error).what()),
        "zlib error: data error [zlib:-3]",
        {}},
       {"bzip2",
-       [] { return std::string(io::bzip2_error(io::bzip2::sequence_error).what()); },
+       std::string(io::bzip2_error(io::bzip2::sequence_error).what()),
        "bzip2 error: BZ_SEQUENCE_ERROR",
        {"[bzip2:-1]"}},
       {"lzma",
-       [] { return std::string(io::lzma_error(io::lzma::prog_error).what()); },
+       std::string(io::lzma_error(io::lzma::prog_error).what()),
        "lzma error: ",
        {"[lzma:11]"}},
       {"gzip",
-       [] { return std::string(io::gzip_error(io::gzip::bad_method).what()); },
+       std::string(io::gzip_error(io::gzip::bad_method).what()),
        "gzip error: ",
        {"deflate", "[gzip:6]"}},
   };

@@ -74,7 +74,7 @@ std::string text_of(const std::function<void()>& action) {
 
 struct error_case {
   const char* name;
-  std::function<std::string()> text;
+  std::string text;
   const char* expected;
 };
 
@@ -83,66 +83,50 @@ TEST(UserErrors, MessagesNameTheCause) {
   const po::options_description desc = level_only();
   const error_case cases[] = {
       {"positional arguments without a positional description",
-       [&] {
-         return text_of<po::too_many_positional_options_error>(
-             [&] { po::command_line_parser(5, stray_arguments).options(desc).run(); });
-       },
+       text_of<po::too_many_positional_options_error>(
+           [&] { po::command_line_parser(5, stray_arguments).options(desc).run(); }),
        "too many positional options have been specified on the command line"},
-      {"the same through parse_command_line",
-       [&] {
-         return text_of<po::too_many_positional_options_error>(
-             [&] { po::parse_command_line(5, stray_arguments, desc); });
-       },
+      {"the same through parse_command_line", text_of<po::too_many_positional_options_error>([&] {
+         po::parse_command_line(5, stray_arguments, desc);
+       }),
        "too many positional options have been specified on the command line"},
-      {"the same with wide arguments",
-       [&] {
-         return text_of<po::too_many_positional_options_error>(
-             [&] { po::wcommand_line_parser(5, wide_stray_arguments).options(desc).run(); });
-       },
+      {"the same with wide arguments", text_of<po::too_many_positional_options_error>([&] {
+         po::wcommand_line_parser(5, wide_stray_arguments).options(desc).run();
+       }),
        "too many positional options have been specified on the command line"},
-      {"a prefixed variable that is not an option",
-       [] {
-         return text_of<po::unknown_option>(
-             [] { store_environment([](auto& options) { return po::parse_environment(options, "POTEST_"); }); });
-       },
+      {"a prefixed variable that is not an option", text_of<po::unknown_option>([] {
+         store_environment([](auto& options) { return po::parse_environment(options, "POTEST_"); });
+       }),
        "unrecognised option 'colour (from environment variable POTEST_COLOUR)'"},
-      {"a custom mapper's name that is not an option",
-       [] {
-         return text_of<po::unknown_option>([] {
-           store_environment([](auto& options) {
-             return po::parse_environment(options, [](const std::string& variable) {
-               return variable == "POTEST_LEVEL" ? std::string("verbosity") : std::string();
-             });
+      {"a custom mapper's name that is not an option", text_of<po::unknown_option>([] {
+         store_environment([](auto& options) {
+           return po::parse_environment(options, [](const std::string& variable) {
+             return variable == "POTEST_LEVEL" ? std::string("verbosity") : std::string();
            });
          });
-       },
+       }),
        "unrecognised option 'verbosity (from environment variable POTEST_LEVEL)'"},
-      {"a value read as the wrong type",
-       [] {
-         return text_of<quarn::bad_any_cast>([] { stored({"--level", "5"})["level"].as<std::string>(); });
-       },
+      {"a value read as the wrong type", text_of<quarn::bad_any_cast>([] {
+         stored({"--level", "5"})["level"].as<std::string>();
+       }),
        "quarn::program_options::variable_value::as<std::string>: the value has type int"},
-      {"a string read as a number",
-       [] {
-         return text_of<std::bad_any_cast>([] { stored({"--name", "x"})["name"].as<long>(); });
-       },
+      {"a string read as a number", text_of<std::bad_any_cast>([] {
+         stored({"--name", "x"})["name"].as<long>();
+       }),
        "quarn::program_options::variable_value::as<long>: the value has type std::string"},
-      {"a list read as one string",
-       [] {
-         return text_of<quarn::bad_any_cast>([] { stored({"--path", "a"})["path"].as<std::string>(); });
-       },
+      {"a list read as one string", text_of<quarn::bad_any_cast>([] {
+         stored({"--path", "a"})["path"].as<std::string>();
+       }),
        "quarn::program_options::variable_value::as<std::string>: the value has type "
        "std::vector<std::string, std::allocator<std::string > >"},
       {"an option that was not given",
-       [] {
-         return text_of<quarn::bad_any_cast>([] { stored({})["level"].as<int>(); });
-       },
+       text_of<quarn::bad_any_cast>([] { stored({})["level"].as<int>(); }),
        "quarn::program_options::variable_value::as<int>: there is no value (the option was not "
        "given and has no default)"},
   };
   for (const error_case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.text(), c.expected);
+    EXPECT_EQ(c.text, c.expected);
   }
 }
 
