@@ -2,6 +2,7 @@
 
 #include <quarn/iostreams/filter/bzip2_core.hpp>
 #include <quarn/throw_exception.hpp>
+#include <string>
 
 #include "io_failure.hpp"
 
@@ -30,8 +31,42 @@ const int run = BZ_RUN;
 
 }  // namespace bzip2
 
-bzip2_error::bzip2_error(int error)
-    : std::ios_base::failure("bzip2 error", detail::stream_error_code()), error_(error) {}
+namespace {
+
+// libbz2's name for a result code and what it means.
+std::string describe(int error) {
+  switch (error) {
+    case BZ_SEQUENCE_ERROR:
+      return "BZ_SEQUENCE_ERROR (call out of sequence)";
+    case BZ_PARAM_ERROR:
+      return "BZ_PARAM_ERROR (invalid parameter)";
+    case BZ_MEM_ERROR:
+      return "BZ_MEM_ERROR (out of memory)";
+    case BZ_DATA_ERROR:
+      return "BZ_DATA_ERROR (compressed data is corrupt)";
+    case BZ_DATA_ERROR_MAGIC:
+      return "BZ_DATA_ERROR_MAGIC (not in bzip2 format)";
+    case BZ_IO_ERROR:
+      return "BZ_IO_ERROR (input or output error)";
+    case BZ_UNEXPECTED_EOF:
+      return std::string("BZ_UNEXPECTED_EOF (") + detail::truncated_input + ")";
+    case BZ_OUTBUFF_FULL:
+      return "BZ_OUTBUFF_FULL (output buffer full)";
+    case BZ_CONFIG_ERROR:
+      return "BZ_CONFIG_ERROR (libbz2 built for another platform)";
+    default:
+      return "unknown error";
+  }
+}
+
+}  // namespace
+
+bzip2_error::bzip2_error(int error) : bzip2_error(error, describe(error)) {}
+
+bzip2_error::bzip2_error(int error, const std::string& cause)
+    : std::ios_base::failure(detail::codec_failure_text("bzip2 error", cause, "bzip2", error),
+                             detail::stream_error_code()),
+      error_(error) {}
 
 void bzip2_error::check(int error) {
   switch (error) {
@@ -68,6 +103,15 @@ void bzip2_base::do_init(bool compress, bzip2::alloc_func, bzip2::free_func, voi
   const int result = compress
                          ? BZ2_bzCompressInit(&s, params_.block_size_100k, 0, params_.work_threshold)
                          : BZ2_bzDecompressInit(&s, 0, params_.small);
+  if (result == BZ_PARAM_ERROR && compress) {
+    // libbz2 answers a bad parameter with a bare code: say which one it was.
+    const int block_size = params_.block_size_100k;
+    const std::string cause =
+        block_size < 1 || block_size > 9
+            ? parameter_cause("block_size_100k", block_size, 1, 9)
+            : parameter_cause("work_threshold", params_.work_threshold, 0, 250);
+    throw_wrapped(bzip2_error(result, cause), QUARN_CURRENT_LOCATION);
+  }
   bzip2_error::check(result);
   ready_ = true;
 }

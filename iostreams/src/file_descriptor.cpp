@@ -21,7 +21,7 @@ namespace {
 // Closes a descriptor this state was asked to own.
 void dispose(int handle, int flags) {
   if (handle != -1 && (flags & close_when_destroyed) && ::close(handle) == -1)
-    throw_system_failure("failed closing file");
+    throw_system_failure("failed closing file", descriptor_name(handle));
 }
 
 // The open(2) flags for an ios_base mode, after the mode has been validated.
@@ -71,16 +71,17 @@ void file_descriptor::open(const detail::path& path, unsigned mode, unsigned for
   if (!detail::valid_mode(full_mode)) detail::throw_usage_failure("bad open mode");
   if (path.is_wide()) {
     errno = EINVAL;
-    detail::throw_system_failure("failed opening file");
+    detail::throw_system_failure("failed opening file", std::string());
   }
+  const std::string name = detail::quoted(path.c_str());
   // Close-on-exec: the descriptor must not leak into programs the application starts.
   const int fd = ::open(path.c_str(), detail::open_flags(full_mode) | O_CLOEXEC, 0666);
-  if (fd == -1) detail::throw_system_failure("failed opening file");
+  if (fd == -1) detail::throw_system_failure("failed opening file", name);
   if ((full_mode & std::ios_base::ate) && ::lseek(fd, 0, SEEK_END) == -1) {
     const int saved = errno;
     ::close(fd);
     errno = saved;
-    detail::throw_system_failure("failed opening file");
+    detail::throw_system_failure("failed opening file", name);
   }
   pimpl_->handle = fd;
   pimpl_->flags = close_handle;
@@ -94,7 +95,8 @@ void file_descriptor::close() {
   const bool owned = pimpl_->flags & close_when_closed;
   pimpl_->handle = -1;
   pimpl_->flags = 0;
-  if (owned && ::close(handle) == -1) detail::throw_system_failure("failed closing file");
+  if (owned && ::close(handle) == -1)
+    detail::throw_system_failure("failed closing file", detail::descriptor_name(handle));
 }
 
 std::streamsize file_descriptor::read(char* s, std::streamsize n) {
@@ -102,7 +104,8 @@ std::streamsize file_descriptor::read(char* s, std::streamsize n) {
     const ssize_t result = ::read(pimpl_->handle, s, static_cast<std::size_t>(n));
     if (result > 0) return result;
     if (result == 0) return n == 0 ? 0 : -1;
-    if (errno != EINTR) detail::throw_system_failure("failed reading");
+    if (errno != EINTR)
+      detail::throw_system_failure("failed reading", detail::descriptor_name(pimpl_->handle));
   }
 }
 
@@ -113,7 +116,7 @@ std::streamsize file_descriptor::write(const char* s, std::streamsize n) {
     if (result >= 0) {
       done += result;
     } else if (errno != EINTR) {
-      detail::throw_system_failure("failed writing");
+      detail::throw_system_failure("failed writing", detail::descriptor_name(pimpl_->handle));
     }
   }
   return n;
@@ -124,7 +127,8 @@ std::streampos file_descriptor::seek(stream_offset offset, std::ios_base::seekdi
                      : origin == std::ios_base::cur ? SEEK_CUR
                                                     : SEEK_END;
   const off_t result = ::lseek(pimpl_->handle, static_cast<off_t>(offset), whence);
-  if (result == -1) detail::throw_system_failure("failed seeking");
+  if (result == -1)
+    detail::throw_system_failure("failed seeking", detail::descriptor_name(pimpl_->handle));
   return std::streampos(static_cast<std::streamoff>(result));
 }
 

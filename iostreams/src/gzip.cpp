@@ -1,3 +1,5 @@
+#include <zlib.h>
+
 #include <quarn/iostreams/filter/gzip_core.hpp>
 #include <quarn/throw_exception.hpp>
 
@@ -6,13 +8,42 @@
 namespace quarn {
 namespace iostreams {
 
-gzip_error::gzip_error(int error)
-    : std::ios_base::failure("gzip error", detail::stream_error_code()),
+namespace {
+
+const char* describe(int error) {
+  switch (error) {
+    case gzip::zlib_error:
+      return "invalid deflate data";
+    case gzip::bad_crc:
+      return "CRC-32 does not match the data";
+    case gzip::bad_length:
+      return "length does not match the data";
+    case gzip::bad_header:
+      return "not in gzip format";
+    case gzip::bad_footer:
+      return detail::truncated_input;
+    case gzip::bad_method:
+      return "compression method is not deflate";
+    default:
+      return "unknown error";
+  }
+}
+
+}  // namespace
+
+gzip_error::gzip_error(int error) : gzip_error(error, describe(error)) {}
+
+gzip_error::gzip_error(const zlib_error& e) : gzip_error(e, zError(e.error())) {}
+
+gzip_error::gzip_error(int error, const std::string& cause)
+    : std::ios_base::failure(detail::codec_failure_text("gzip error", cause, "gzip", error),
+                             detail::stream_error_code()),
       error_(error),
       zlib_error_code_(zlib::okay) {}
 
-gzip_error::gzip_error(const zlib_error& e)
-    : std::ios_base::failure("gzip error", detail::stream_error_code()),
+gzip_error::gzip_error(const zlib_error& e, const std::string& cause)
+    : std::ios_base::failure(detail::codec_failure_text("gzip error", cause, "zlib", e.error()),
+                             detail::stream_error_code()),
       error_(gzip::zlib_error),
       zlib_error_code_(e.error()) {}
 
@@ -20,12 +51,14 @@ namespace detail {
 
 namespace {
 
-[[noreturn]] void header_error(int value) {
-  throw_wrapped(gzip_error(value), QUARN_CURRENT_LOCATION);
+[[noreturn]] void header_error(int value, const std::string& cause) {
+  throw_wrapped(gzip_error(value, cause), QUARN_CURRENT_LOCATION);
 }
 
 void append_limited(std::string& field, unsigned char b) {
-  if (field.size() >= gzip::max_field_length) header_error(gzip::bad_header);
+  if (field.size() >= gzip::max_field_length)
+    header_error(gzip::bad_header, "file name or comment longer than " +
+                                       std::to_string(gzip::max_field_length) + " bytes");
   field.push_back(static_cast<char>(b));
 }
 
@@ -44,19 +77,19 @@ void gzip_header::process(char c) {
   };
   switch (state_) {
     case s_id1:
-      if (b != gzip::magic1) header_error(gzip::bad_header);
+      if (b != gzip::magic1) header_error(gzip::bad_header, describe(gzip::bad_header));
       state_ = s_id2;
       break;
     case s_id2:
-      if (b != gzip::magic2) header_error(gzip::bad_header);
+      if (b != gzip::magic2) header_error(gzip::bad_header, describe(gzip::bad_header));
       state_ = s_cm;
       break;
     case s_cm:
-      if (b != gzip::method_deflate) header_error(gzip::bad_method);
+      if (b != gzip::method_deflate) header_error(gzip::bad_method, describe(gzip::bad_method));
       state_ = s_flg;
       break;
     case s_flg:
-      if (b & gzip::flag_reserved) header_error(gzip::bad_header);
+      if (b & gzip::flag_reserved) header_error(gzip::bad_header, "reserved header flags are set");
       flags_ = b;
       state_ = s_mtime;
       break;

@@ -3,6 +3,7 @@
 #include <new>
 #include <quarn/iostreams/filter/lzma_core.hpp>
 #include <quarn/throw_exception.hpp>
+#include <string>
 
 #include "io_failure.hpp"
 
@@ -32,8 +33,49 @@ const int run = LZMA_RUN;
 
 }  // namespace lzma
 
-lzma_error::lzma_error(int error)
-    : std::ios_base::failure("lzma error", detail::stream_error_code()), error_(error) {}
+namespace {
+
+// What liblzma's result code means.
+std::string describe(int error) {
+  switch (error) {
+    case LZMA_NO_CHECK:
+      return "the stream has no integrity check";
+    case LZMA_UNSUPPORTED_CHECK:
+      return "the stream's integrity check cannot be calculated";
+    case LZMA_GET_CHECK:
+      return "the integrity check type is now known";
+    case LZMA_MEM_ERROR:
+      return "cannot allocate memory";
+    case LZMA_MEMLIMIT_ERROR:
+      return "decoding needs more memory than the limit of " +
+             std::to_string(lzma::memory_limit / (1024 * 1024)) + " MiB";
+    case LZMA_FORMAT_ERROR:
+      return "not in the xz format";
+    case LZMA_OPTIONS_ERROR:
+      return "invalid or unsupported options";
+    case LZMA_DATA_ERROR:
+      return "compressed data is corrupt";
+    case LZMA_BUF_ERROR:
+      // With all input given and room for output, the decoder stops only at a cut-off end.
+      return detail::truncated_input;
+    case LZMA_PROG_ERROR:
+      return "invalid arguments or coder state";
+    default:
+      return "unknown error";
+  }
+}
+
+// liblzma's most encoder threads (LZMA_THREADS_MAX in its sources, not in its headers).
+constexpr std::uint32_t max_threads = 16384;
+
+}  // namespace
+
+lzma_error::lzma_error(int error) : lzma_error(error, describe(error)) {}
+
+lzma_error::lzma_error(int error, const std::string& cause)
+    : std::ios_base::failure(detail::codec_failure_text("lzma error", cause, "lzma", error),
+                             detail::stream_error_code()),
+      error_(error) {}
 
 void lzma_error::check(int error) {
   switch (error) {
@@ -84,6 +126,12 @@ void lzma_base::init_stream(bool compress) {
     options.filters = nullptr;
     options.check = LZMA_CHECK_CRC32;
     result = lzma_stream_encoder_mt(&s, &options);
+    const std::uint32_t preset = level_ & ~LZMA_PRESET_EXTREME;
+    if (result == LZMA_OPTIONS_ERROR && (preset > 9 || threads_ > max_threads))
+      throw_wrapped(lzma_error(result, preset > 9 ? detail::parameter_cause("level", level_, 0, 9)
+                                                  : detail::parameter_cause("threads", threads_, 1,
+                                                                            max_threads)),
+                    QUARN_CURRENT_LOCATION);
   } else {
     result = lzma_stream_decoder(&s, lzma::memory_limit, LZMA_CONCATENATED);
   }

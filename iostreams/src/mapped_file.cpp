@@ -23,14 +23,23 @@ void reset(mapped_file_impl& impl, bool error) {
   impl.error = error;
 }
 
+// The mapped file as failures name it (a wide path cannot be shown).
+std::string file_name(const mapped_file_impl& impl) {
+  return impl.params.path.is_wide() ? std::string() : quoted(impl.params.path.c_str());
+}
+
 // A failure while opening or mapping: release the descriptor, keep errno for the message.
 [[noreturn]] void fail(mapped_file_impl& impl, const char* message) {
   const int saved = errno;
+  const std::string name = file_name(impl);
   if (impl.handle != -1) ::close(impl.handle);
-  errno = saved;
   reset(impl, true);
-  throw_system_failure(message);
+  errno = saved;
+  throw_system_failure(message, name);
 }
+
+// Where an empty mapping points: mmap cannot map zero bytes, yet an empty file is a file.
+char empty_mapping[1];
 
 void normalise(basic_mapped_file_params& p) {
   if (p.flags != 0 && p.mode != std::ios_base::openmode())
@@ -80,6 +89,15 @@ void open_file(mapped_file_impl& impl) {
 
 void map_file(mapped_file_impl& impl) {
   const basic_mapped_file_params& p = impl.params;
+  if (impl.size == 0) {
+    // The offset is checked as mmap would have checked it.
+    if (p.offset % mapped_file_source::alignment() != 0) {
+      errno = EINVAL;
+      fail(impl, "failed mapping file");
+    }
+    impl.data = empty_mapping;
+    return;
+  }
   const int protection =
       p.flags == mapped_file_base::read_only ? PROT_READ : PROT_READ | PROT_WRITE;
   const int sharing = p.flags == mapped_file_base::private_copy ? MAP_PRIVATE : MAP_SHARED;
@@ -91,9 +109,9 @@ void map_file(mapped_file_impl& impl) {
   impl.data = static_cast<char*>(data);
 }
 
-// Unmaps and closes; true when both succeeded.
+// Unmaps (an empty mapping has nothing mapped) and closes; true when both succeeded.
 bool unmap_and_close(mapped_file_impl& impl) noexcept {
-  const bool unmapped = ::munmap(impl.data, impl.size) == 0;
+  const bool unmapped = impl.size == 0 || ::munmap(impl.data, impl.size) == 0;
   const int saved = errno;
   const bool closed = ::close(impl.handle) == 0;
   if (!unmapped) errno = saved;
@@ -128,9 +146,12 @@ bool mapped_file_source::is_open() const { return pimpl_->data != nullptr; }
 void mapped_file_source::close() {
   detail::mapped_file_impl& impl = *pimpl_;
   if (impl.data == nullptr) return;
+  const std::string name = detail::file_name(impl);
   const bool ok = detail::unmap_and_close(impl);
+  const int saved = errno;
   detail::reset(impl, !ok);
-  if (!ok) detail::throw_system_failure("failed closing mapped file");
+  errno = saved;
+  if (!ok) detail::throw_system_failure("failed closing mapped file", name);
 }
 
 bool mapped_file_source::operator!() const { return pimpl_->error; }
@@ -154,7 +175,8 @@ void mapped_file::resize(stream_offset new_size) {
     detail::throw_usage_failure("can't resize readonly mapped file");
   if (impl.params.offset >= new_size)
     detail::throw_usage_failure("can't resize below mapped offset");
-  if (::munmap(impl.data, impl.size) == -1) detail::fail(impl, "failed unmapping file");
+  if (impl.size != 0 && ::munmap(impl.data, impl.size) == -1)
+    detail::fail(impl, "failed unmapping file");
   impl.data = nullptr;
   if (::ftruncate(impl.handle, static_cast<off_t>(new_size)) == -1)
     detail::fail(impl, "failed resizing mapped file");

@@ -3,6 +3,7 @@
 #include <new>
 #include <quarn/iostreams/filter/zlib_core.hpp>
 #include <quarn/throw_exception.hpp>
+#include <string>
 
 #include "io_failure.hpp"
 
@@ -36,10 +37,16 @@ const int sync_flush = Z_SYNC_FLUSH;
 
 }  // namespace zlib
 
-zlib_error::zlib_error(int error)
-    : std::ios_base::failure("zlib error", detail::stream_error_code()), error_(error) {}
+zlib_error::zlib_error(int error) : zlib_error(error, zError(error)) {}
 
-void zlib_error::check(int error) {
+zlib_error::zlib_error(int error, const std::string& cause)
+    : std::ios_base::failure(detail::codec_failure_text("zlib error", cause, "zlib", error),
+                             detail::stream_error_code()),
+      error_(error) {}
+
+void zlib_error::check(int error) { check(error, zError(error)); }
+
+void zlib_error::check(int error, const char* cause) {
   switch (error) {
     case Z_OK:
     case Z_STREAM_END:
@@ -47,7 +54,7 @@ void zlib_error::check(int error) {
     case Z_MEM_ERROR:
       throw_wrapped(std::bad_alloc(), QUARN_CURRENT_LOCATION);
     default:
-      throw_wrapped(zlib_error(error), QUARN_CURRENT_LOCATION);
+      throw_wrapped(zlib_error(error, cause), QUARN_CURRENT_LOCATION);
   }
 }
 
@@ -56,6 +63,30 @@ namespace detail {
 namespace {
 
 z_stream& stream_of(void* s) { return *static_cast<z_stream*>(s); }
+
+// zlib answers a bad parameter with a bare stream error: find the one out of range.
+std::string parameter_error(const zlib_params& p, bool compress, int result) {
+  struct range {
+    const char* name;
+    int value;
+    int low;
+    int high;
+  };
+  const range compressing[] = {{"level", p.level, -1, 9},
+                               {"method", p.method, Z_DEFLATED, Z_DEFLATED},
+                               {"window_log", p.window_log, 8, 15},
+                               {"memory_level", p.memory_level, 1, 9},
+                               {"strategy", p.strategy, Z_DEFAULT_STRATEGY, Z_FIXED}};
+  const range decompressing[] = {{"window_log", p.window_log, 8, 15}};
+  const auto first_bad = [](const auto& ranges) -> const range* {
+    for (const range& r : ranges)
+      if (r.value < r.low || r.value > r.high) return &r;
+    return nullptr;
+  };
+  const range* bad = compress ? first_bad(compressing) : first_bad(decompressing);
+  return bad != nullptr ? detail::parameter_cause(bad->name, bad->value, bad->low, bad->high)
+                        : zError(result);
+}
 
 }  // namespace
 
@@ -74,6 +105,8 @@ void zlib_base::do_init(const zlib_params& p, bool compress, zlib::alloc_func, z
   const int result = compress ? deflateInit2_(&s, p.level, p.method, window_bits, p.memory_level,
                                               p.strategy, ZLIB_VERSION, sizeof(z_stream))
                               : inflateInit2_(&s, window_bits, ZLIB_VERSION, sizeof(z_stream));
+  if (result == Z_STREAM_ERROR)
+    throw_wrapped(zlib_error(result, parameter_error(p, compress, result)), QUARN_CURRENT_LOCATION);
   zlib_error::check(result);
 }
 
@@ -103,6 +136,14 @@ void zlib_base::after(const char*& src_begin, char*& dest_begin, bool compress) 
   dest_begin = next_out;
   total_in_ = static_cast<std::uint32_t>(s.total_in);
   total_out_ = static_cast<std::uint32_t>(s.total_out);
+}
+
+const char* zlib_base::error_cause(int result, bool compress) const noexcept {
+  // Inflating with all input given and room for output, zlib stops only where the data ends
+  // too early.
+  if (result == Z_BUF_ERROR && !compress) return detail::truncated_input;
+  const char* message = stream_of(stream_).msg;
+  return message != nullptr ? message : zError(result);
 }
 
 int zlib_base::xdeflate(int flush) { return deflate(&stream_of(stream_), flush); }

@@ -4,6 +4,7 @@
 #include <new>
 #include <quarn/iostreams/filter/zstd_core.hpp>
 #include <quarn/throw_exception.hpp>
+#include <string>
 
 #include "io_failure.hpp"
 
@@ -25,8 +26,12 @@ const int run = 2;
 
 }  // namespace zstd
 
-zstd_error::zstd_error(std::size_t error)
-    : std::ios_base::failure(ZSTD_getErrorName(error), detail::stream_error_code()),
+zstd_error::zstd_error(std::size_t error) : zstd_error(error, std::string()) {}
+
+zstd_error::zstd_error(std::size_t error, const std::string& cause)
+    : std::ios_base::failure(detail::codec_failure_text(ZSTD_getErrorName(error), cause, "zstd",
+                                                        ZSTD_getErrorCode(error)),
+                             detail::stream_error_code()),
       error_(error) {}
 
 void zstd_error::check(std::size_t error) {
@@ -126,7 +131,10 @@ int zstd_base::inflate(int action) {
   } while (input.pos != input.size && output.pos != output.size);
   if (action != zstd::finish || had_input || output.pos != 0) return zstd::okay;
   // No more input and nothing more to produce: the end is genuine only between frames.
-  if (pending_ != 0) zstd_error::check(static_cast<std::size_t>(-ZSTD_error_srcSize_wrong));
+  if (pending_ != 0)
+    throw_wrapped(
+        zstd_error(static_cast<std::size_t>(-ZSTD_error_srcSize_wrong), detail::truncated_input),
+        QUARN_CURRENT_LOCATION);
   return zstd::stream_end;
 }
 

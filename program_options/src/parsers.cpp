@@ -99,6 +99,10 @@ parsed_options parse_environment(const options_description& desc,
     const std::string name = text.substr(0, equal);
     const std::string option_name = name_mapper(name);
     if (option_name.empty()) continue;
+    // Checked here, where the variable's name is still known: store() could only name the
+    // option, which the user never typed.
+    if (desc.find_nothrow(option_name, false, false, false) == nullptr)
+      throw_wrapped(unknown_option(option_name + " (from environment variable " + name + ")"));
     option opt;
     opt.string_key = option_name;
     opt.value.push_back(equal == std::string::npos ? std::string() : text.substr(equal + 1));

@@ -44,10 +44,17 @@ std::string render(const po::parsed_options& parsed) {
   return text;
 }
 
+// The parser itself, which returns positional arguments without a positional description
+// (command_line_parser refuses them then).
 std::string parse(const std::string& command, int style) {
   const po::options_description desc = test_options();
   try {
-    return render(po::command_line_parser(po::split_unix(command)).options(desc).style(style).run());
+    po::detail::cmdline cmd(po::split_unix(command));
+    cmd.set_options_description(desc);
+    cmd.style(style);
+    po::parsed_options parsed(&desc);
+    parsed.options = cmd.run();
+    return render(parsed);
   } catch (const po::error& e) {
     return std::string("error: ") + e.what();
   }
@@ -213,13 +220,18 @@ TEST(CommandLine, ExtraParsers) {
 
 TEST(CommandLine, ArgcArgvAndWideArguments) {
   const po::options_description desc = test_options();
+  po::positional_options_description rest;
+  rest.add("rest", -1);
   const char* argv[] = {"prog", "--level", "3", "rest"};
-  EXPECT_EQ(render(po::parse_command_line(4, argv, desc)), "level=3 @0=rest");
+  EXPECT_EQ(render(po::command_line_parser(4, argv).options(desc).positional(rest).run()),
+            "level=3 rest@0=rest");
+  EXPECT_EQ(render(po::parse_command_line(3, argv, desc)), "level=3");
   EXPECT_EQ(render(po::parse_command_line(1, argv, desc)), "");
   EXPECT_EQ(render(po::parse_command_line(0, argv, desc)), "");
 
   const wchar_t* wargv[] = {L"prog", L"--output=\u00e9t\u00e9", L"\u20ac"};
-  const po::wparsed_options wide = po::parse_command_line(3, wargv, desc);
+  const po::wparsed_options wide =
+      po::wcommand_line_parser(3, wargv).options(desc).positional(rest).run();
   ASSERT_EQ(wide.options.size(), 2u);
   EXPECT_EQ(wide.options[0].string_key, "output");
   EXPECT_EQ(wide.options[0].value, std::vector<std::wstring>{L"\u00e9t\u00e9"});

@@ -64,6 +64,7 @@ class basic_command_line_parser : private detail::cmdline {
   }
   basic_command_line_parser& positional(const positional_options_description& desc) {
     set_positional_options(desc);
+    m_positional_set = true;
     return *this;
   }
   // A combination of command_line_style bits; 0 is standard_style.
@@ -71,9 +72,12 @@ class basic_command_line_parser : private detail::cmdline {
     detail::cmdline::style(xstyle);
     return *this;
   }
-  // Unknown options are returned marked unregistered instead of raising unknown_option.
+  // Unknown options are returned marked unregistered instead of raising unknown_option, and
+  // positional arguments are returned even without a positional description, for
+  // collect_unrecognized to hand on.
   basic_command_line_parser& allow_unregistered() {
     detail::cmdline::allow_unregistered();
+    m_unregistered_allowed = true;
     return *this;
   }
   // Tried on every argument before the built-in forms.
@@ -86,7 +90,10 @@ class basic_command_line_parser : private detail::cmdline {
     return *this;
   }
 
+  // Without a positional description (and without allow_unregistered()) a positional argument
+  // is too many: store() would drop it unseen.
   basic_parsed_options<charT> run() {
+    if (!m_positional_set && !m_unregistered_allowed) set_positional_options(m_no_positional);
     basic_parsed_options<char> result(m_desc, get_canonical_option_prefix());
     result.options = detail::cmdline::run();
     return basic_parsed_options<charT>(result);
@@ -94,6 +101,9 @@ class basic_command_line_parser : private detail::cmdline {
 
  private:
   const options_description* m_desc = nullptr;
+  bool m_positional_set = false;
+  bool m_unregistered_allowed = false;
+  positional_options_description m_no_positional;
 };
 
 using command_line_parser = basic_command_line_parser<char>;

@@ -13,10 +13,12 @@
 #include <quarn/program_options/option.hpp>
 #include <quarn/program_options/visibility.hpp>
 #include <quarn/shared_ptr.hpp>
+#include <quarn/throw_exception.hpp>
 
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 namespace quarn {
 namespace program_options {
@@ -33,20 +35,36 @@ QUARN_PROGRAM_OPTIONS_DECL void store(const basic_parsed_options<wchar_t>& optio
                                       variables_map& m);
 QUARN_PROGRAM_OPTIONS_DECL void notify(variables_map& m);
 
+// What variable_value::as<T>() throws when the value is not a T: a quarn::bad_any_cast whose
+// text names the type asked for and the type held, e.g.
+//   quarn::program_options::variable_value::as<int>: the value has type std::string
+class QUARN_PROGRAM_OPTIONS_DECL bad_value_cast : public bad_any_cast {
+ public:
+  // held is null when there is no value at all.
+  bad_value_cast(const std::type_info& requested, const std::type_info* held);
+  const char* what() const noexcept override;
+
+ private:
+  std::string m_message;
+};
+
 // The value of one option.
 class QUARN_PROGRAM_OPTIONS_DECL variable_value {
  public:
   variable_value() = default;
   variable_value(const any& v, bool defaulted) : v(v), m_defaulted(defaulted) {}
 
-  // The value as T; quarn::bad_any_cast when it holds something else.
+  // The value as T; bad_value_cast (a quarn::bad_any_cast) when it holds something else or
+  // nothing.
   template <class T>
   const T& as() const {
-    return any_cast<const T&>(v);
+    if (const T* value = any_cast<T>(&v)) return *value;
+    throw_wrapped(bad_value_cast(typeid(T), v.has_value() ? &v.type() : nullptr));
   }
   template <class T>
   T& as() {
-    return any_cast<T&>(v);
+    if (T* value = any_cast<T>(&v)) return *value;
+    throw_wrapped(bad_value_cast(typeid(T), v.has_value() ? &v.type() : nullptr));
   }
 
   bool is_unset() const { return !v.has_value(); }

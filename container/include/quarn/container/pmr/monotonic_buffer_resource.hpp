@@ -26,6 +26,19 @@ class QUARN_CONTAINER_DECL monotonic_buffer_resource : public memory_resource {
   // Serves from [buffer, buffer + size) first; the caller keeps the buffer alive.
   monotonic_buffer_resource(void* buffer, std::size_t size,
                             memory_resource* upstream = nullptr) noexcept;
+  // A std::pmr upstream does not compile: it needs resource_from_std around it.
+  template <class R, detail::if_foreign_resource<R> = 0>
+  explicit monotonic_buffer_resource(R*) noexcept : monotonic_buffer_resource() {
+    detail::reject_foreign_resource<R>();
+  }
+  template <class R, detail::if_foreign_resource<R> = 0>
+  monotonic_buffer_resource(std::size_t, R*) noexcept : monotonic_buffer_resource() {
+    detail::reject_foreign_resource<R>();
+  }
+  template <class R, detail::if_foreign_resource<R> = 0>
+  monotonic_buffer_resource(void*, std::size_t, R*) noexcept : monotonic_buffer_resource() {
+    detail::reject_foreign_resource<R>();
+  }
   monotonic_buffer_resource(const monotonic_buffer_resource&) = delete;
   monotonic_buffer_resource& operator=(const monotonic_buffer_resource&) = delete;
   ~monotonic_buffer_resource() override;

@@ -28,6 +28,11 @@ class polymorphic_allocator {
   // A null resource means get_default_resource().
   polymorphic_allocator(memory_resource* r) noexcept  // NOLINT: implicit like the standard's
       : resource_(r != nullptr ? r : get_default_resource()) {}
+  // A std::pmr resource does not compile: it needs resource_from_std around it.
+  template <class R, detail::if_foreign_resource<R> = 0>
+  polymorphic_allocator(R*) noexcept : resource_(nullptr) {  // NOLINT: catches the implicit use
+    detail::reject_foreign_resource<R>();
+  }
   template <class U>
   polymorphic_allocator(const polymorphic_allocator<U>& other) noexcept
       : resource_(other.resource()) {}

@@ -19,6 +19,15 @@ class QUARN_CONTAINER_DECL synchronized_pool_resource : public memory_resource {
   synchronized_pool_resource() noexcept;
   explicit synchronized_pool_resource(memory_resource* upstream) noexcept;
   explicit synchronized_pool_resource(const pool_options& options) noexcept;
+  // A std::pmr upstream does not compile: it needs resource_from_std around it.
+  template <class R, detail::if_foreign_resource<R> = 0>
+  synchronized_pool_resource(const pool_options&, R*) noexcept : synchronized_pool_resource() {
+    detail::reject_foreign_resource<R>();
+  }
+  template <class R, detail::if_foreign_resource<R> = 0>
+  explicit synchronized_pool_resource(R*) noexcept : synchronized_pool_resource() {
+    detail::reject_foreign_resource<R>();
+  }
   synchronized_pool_resource(const synchronized_pool_resource&) = delete;
   synchronized_pool_resource& operator=(const synchronized_pool_resource&) = delete;
   ~synchronized_pool_resource() override;

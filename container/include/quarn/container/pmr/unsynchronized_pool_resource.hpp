@@ -22,6 +22,15 @@ class QUARN_CONTAINER_DECL unsynchronized_pool_resource : public memory_resource
   unsynchronized_pool_resource() noexcept;
   explicit unsynchronized_pool_resource(memory_resource* upstream) noexcept;
   explicit unsynchronized_pool_resource(const pool_options& options) noexcept;
+  // A std::pmr upstream does not compile: it needs resource_from_std around it.
+  template <class R, detail::if_foreign_resource<R> = 0>
+  unsynchronized_pool_resource(const pool_options&, R*) noexcept : unsynchronized_pool_resource() {
+    detail::reject_foreign_resource<R>();
+  }
+  template <class R, detail::if_foreign_resource<R> = 0>
+  explicit unsynchronized_pool_resource(R*) noexcept : unsynchronized_pool_resource() {
+    detail::reject_foreign_resource<R>();
+  }
   unsynchronized_pool_resource(const unsynchronized_pool_resource&) = delete;
   unsynchronized_pool_resource& operator=(const unsynchronized_pool_resource&) = delete;
   ~unsynchronized_pool_resource() override;

@@ -88,14 +88,37 @@ class device_adapter<Device, true> {
 class istream_adapter {
  public:
   explicit istream_adapter(std::istream& is) : is_(&is) {}
+  // A failure of the stream's buffer (a codec's error, say) is thrown on, whatever the stream's
+  // exception mask: a copy that stopped there would pass for a complete one.
   std::streamsize read(char* s, std::streamsize n) {
-    is_->read(s, n);
+    const std::ios_base::iostate mask = is_->exceptions();
+    if (mask & std::ios_base::badbit) {
+      is_->read(s, n);
+    } else {
+      is_->exceptions(mask | std::ios_base::badbit);
+      try {
+        is_->read(s, n);
+      } catch (...) {
+        restore(mask);
+        throw;
+      }
+      restore(mask);
+    }
     const std::streamsize got = is_->gcount();
     return got == 0 && n > 0 ? -1 : got;
   }
   void close() {}
 
  private:
+  // Puts the caller's mask back; the failure being thrown already says what went wrong, so a
+  // second one that the mask would raise for the same state is dropped.
+  void restore(std::ios_base::iostate mask) noexcept {
+    try {
+      is_->exceptions(mask);
+    } catch (const std::ios_base::failure&) {
+    }
+  }
+
   std::istream* is_;
 };
 

@@ -4,16 +4,18 @@
 //   quarn::iostreams::file_sink out("copy.bin");
 //   quarn::iostreams::copy(in, out);
 //
-// Copies share the open file. A file that cannot be opened throws
-// quarn::wrapexcept<std::ios_base::failure>.
+// Copies share the open file. Failures throw quarn::wrapexcept<std::ios_base::failure> naming
+// the system's reason and the file:
+//   failed opening file: No such file or directory [system:2]: "data.bin"
 #ifndef QUARN_IOSTREAMS_DEVICE_FILE_HPP
 #define QUARN_IOSTREAMS_DEVICE_FILE_HPP
 
+#include <cerrno>
 #include <fstream>
 #include <ios>
 #include <memory>
 #include <quarn/iostreams/categories.hpp>
-#include <quarn/throw_exception.hpp>
+#include <quarn/iostreams/detail/io_failure.hpp>
 #include <string>
 
 namespace quarn {
@@ -23,33 +25,47 @@ namespace detail {
 class basic_file {
  public:
   basic_file(const std::string& path, std::ios_base::openmode mode)
-      : buf_(std::make_shared<std::filebuf>()) {
+      : state_(std::make_shared<state>()) {
     open(path, mode);
   }
 
   void open(const std::string& path, std::ios_base::openmode mode) {
-    buf_->close();
-    if (buf_->open(path, mode) == nullptr)
-      throw_wrapped(std::ios_base::failure("failed opening file: " + path, std::io_errc::stream),
-                    QUARN_CURRENT_LOCATION);
+    state_->buf.close();
+    state_->name = quoted(path);
+    errno = 0;
+    if (state_->buf.open(path, mode) == nullptr) fail("failed opening file");
   }
-  bool is_open() const { return buf_->is_open(); }
+  bool is_open() const { return state_->buf.is_open(); }
   void close() {
-    if (buf_->is_open() && buf_->close() == nullptr)
-      throw_wrapped(std::ios_base::failure("failed closing file", std::io_errc::stream),
-                    QUARN_CURRENT_LOCATION);
+    errno = 0;
+    if (state_->buf.is_open() && state_->buf.close() == nullptr) fail("failed closing file");
   }
   std::streamsize read(char* s, std::streamsize n) {
-    const std::streamsize got = buf_->sgetn(s, n);
+    const std::streamsize got = state_->buf.sgetn(s, n);
     return got == 0 && n > 0 ? -1 : got;
   }
-  std::streamsize write(const char* s, std::streamsize n) { return buf_->sputn(s, n); }
+  // A file takes everything it is given unless writing fails.
+  std::streamsize write(const char* s, std::streamsize n) {
+    errno = 0;
+    const std::streamsize written = state_->buf.sputn(s, n);
+    if (written < n) fail("failed writing");
+    return written;
+  }
   std::streampos seek(stream_offset off, std::ios_base::seekdir way) {
-    return buf_->pubseekoff(off, way, std::ios_base::in | std::ios_base::out);
+    return state_->buf.pubseekoff(off, way, std::ios_base::in | std::ios_base::out);
   }
 
  private:
-  std::shared_ptr<std::filebuf> buf_;
+  struct state {
+    std::filebuf buf;
+    std::string name;
+  };
+
+  [[noreturn]] void fail(const char* message) const {
+    throw_system_failure(message, errno, state_->name);
+  }
+
+  std::shared_ptr<state> state_;
 };
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 #include <ios>
 #include <new>
 #include <quarn/iostreams/visibility.hpp>
+#include <string>
 
 namespace quarn {
 namespace iostreams {
@@ -53,10 +54,13 @@ struct bzip2_params {
   int work_threshold;
 };
 
-// "bzip2 error", carrying libbz2's result code.
+// "bzip2 error", carrying libbz2's result code. The text goes on with the cause and the code:
+//   bzip2 error: BZ_DATA_ERROR (compressed data is corrupt) [bzip2:-4]
 class QUARN_IOSTREAMS_DECL bzip2_error : public std::ios_base::failure {
  public:
+  // The cause is libbz2's name for the code and its meaning.
   explicit bzip2_error(int error);
+  bzip2_error(int error, const std::string& cause);
   int error() const noexcept { return error_; }
   // Returns for ok to stream_end; throws std::bad_alloc for mem_error and bzip2_error for the
   // rest.

@@ -14,6 +14,7 @@
 #define QUARN_IOSTREAMS_FILTER_GZIP_HPP
 
 #include <cstdint>
+#include <quarn/iostreams/detail/io_failure.hpp>
 #include <quarn/iostreams/filter/gzip_core.hpp>
 #include <quarn/iostreams/filter/symmetric.hpp>
 #include <quarn/iostreams/filter/zlib_core.hpp>
@@ -67,7 +68,7 @@ class gzip_compressor_impl : public zlib_base {
       before(src_begin, src_end, dest_begin, dest_end);
       const int result = xdeflate(flush ? zlib::finish : zlib::no_flush);
       after(src_begin, dest_begin, true);
-      zlib_error::check(result);
+      zlib_error::check(result, error_cause(result, true));
       if (result != zlib::stream_end) return true;
       footer_.clear();
       append_le32(footer_, crc());
@@ -129,7 +130,7 @@ class gzip_decompressor_impl : public zlib_base {
         case stage_header:
           while (src_begin != src_end && !header_.done()) header_.process(*src_begin++);
           if (!header_.done()) {
-            if (flush) fail(gzip::bad_header);
+            if (flush) throw_wrapped(gzip_error(gzip::bad_header, truncated_input));
             return true;
           }
           stage_ = stage_body;
@@ -139,10 +140,11 @@ class gzip_decompressor_impl : public zlib_base {
           before(src_begin, src_end, dest_begin, dest_end);
           const int result = xinflate(zlib::no_flush);
           after(src_begin, dest_begin, false);
+          const char* const cause = error_cause(result, false);
           try {
-            zlib_error::check(result);
+            zlib_error::check(result, cause);
           } catch (const zlib_error& e) {
-            throw_wrapped(gzip_error(e), QUARN_CURRENT_LOCATION);
+            throw_wrapped(gzip_error(e, cause), QUARN_CURRENT_LOCATION);
           }
           if (result != zlib::stream_end) return true;
           stage_ = stage_footer;

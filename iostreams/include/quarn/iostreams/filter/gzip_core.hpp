@@ -40,10 +40,16 @@ constexpr std::size_t max_field_length = 64 * 1024;
 }  // namespace gzip
 
 // "gzip error", carrying one of the gzip values above and, for gzip::zlib_error, zlib's code.
+// The text goes on with the cause and the value or zlib's code:
+//   gzip error: CRC-32 does not match the data [gzip:2]
+//   gzip error: unexpected end of compressed data [zlib:-5]
 class QUARN_IOSTREAMS_DECL gzip_error : public std::ios_base::failure {
  public:
+  // The cause is the description of the value, or of zlib's code.
   explicit gzip_error(int error);
   explicit gzip_error(const zlib_error& e);
+  gzip_error(int error, const std::string& cause);
+  gzip_error(const zlib_error& e, const std::string& cause);
   int error() const noexcept { return error_; }
   int zlib_error_code() const noexcept { return zlib_error_code_; }
 

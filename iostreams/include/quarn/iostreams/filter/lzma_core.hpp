@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ios>
 #include <quarn/iostreams/visibility.hpp>
+#include <string>
 
 namespace quarn {
 namespace iostreams {
@@ -45,10 +46,13 @@ struct lzma_params {
   std::uint32_t threads;
 };
 
-// "lzma error", carrying liblzma's result code.
+// "lzma error", carrying liblzma's result code. The text goes on with the cause and the code:
+//   lzma error: compressed data is corrupt [lzma:9]
 class QUARN_IOSTREAMS_DECL lzma_error : public std::ios_base::failure {
  public:
+  // The cause is what liblzma's code means.
   explicit lzma_error(int error);
+  lzma_error(int error, const std::string& cause);
   int error() const noexcept { return error_; }
   // Returns for okay and stream_end; throws std::bad_alloc for mem_error and lzma_error for
   // the rest.

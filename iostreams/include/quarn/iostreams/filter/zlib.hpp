@@ -25,7 +25,7 @@ class zlib_compressor_impl : public zlib_base {
     before(src_begin, src_end, dest_begin, dest_end);
     const int result = xdeflate(flush ? zlib::finish : zlib::no_flush);
     after(src_begin, dest_begin, true);
-    zlib_error::check(result);
+    zlib_error::check(result, error_cause(result, true));
     return result != zlib::stream_end;
   }
   void close() { reset(true, true); }
@@ -44,7 +44,7 @@ class zlib_decompressor_impl : public zlib_base {
     before(src_begin, src_end, dest_begin, dest_end);
     const int result = xinflate(zlib::no_flush);
     after(src_begin, dest_begin, false);
-    zlib_error::check(result);
+    zlib_error::check(result, error_cause(result, false));
     return result != zlib::stream_end;
   }
   void close() { reset(false, true); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ios>
 #include <quarn/iostreams/visibility.hpp>
+#include <string>
 
 namespace quarn {
 namespace iostreams {
@@ -65,14 +66,19 @@ struct zlib_params {
   bool track_crc;
 };
 
-// "zlib error", carrying zlib's result code.
+// "zlib error", carrying zlib's result code. The text goes on with the cause and the code:
+//   zlib error: invalid distance too far back [zlib:-3]
 class QUARN_IOSTREAMS_DECL zlib_error : public std::ios_base::failure {
  public:
+  // The cause is zlib's description of the code.
   explicit zlib_error(int error);
+  zlib_error(int error, const std::string& cause);
   int error() const noexcept { return error_; }
   // Returns for okay and stream_end; throws std::bad_alloc for mem_error and zlib_error for
   // anything else.
   static void check(int error);
+  // The same, naming the cause (see zlib_base::error_cause).
+  static void check(int error, const char* cause);
 
  private:
   int error_;
@@ -96,6 +102,9 @@ class QUARN_IOSTREAMS_DECL zlib_base {
   int xdeflate(int flush);
   int xinflate(int flush);
   void reset(bool compress, bool realloc);
+  // Why the last step returned result: zlib's own message for it, or, inflating, the end of
+  // the input in the middle of the data.
+  const char* error_cause(int result, bool compress) const noexcept;
 
   // CRC-32 of the bytes consumed (compressing) or produced (decompressing) so far.
   std::uint32_t crc() const noexcept { return crc_; }

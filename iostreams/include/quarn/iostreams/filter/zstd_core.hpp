@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ios>
 #include <quarn/iostreams/visibility.hpp>
+#include <string>
 
 namespace quarn {
 namespace iostreams {
@@ -31,10 +32,13 @@ struct zstd_params {
   std::uint32_t level;
 };
 
-// Carries zstd's result; the text is zstd's name for it.
+// Carries zstd's result; the text is zstd's name for it, then the cause where there is more to
+// say, and zstd's error code:
+//   Src size is incorrect: unexpected end of compressed data [zstd:72]
 class QUARN_IOSTREAMS_DECL zstd_error : public std::ios_base::failure {
  public:
   explicit zstd_error(std::size_t error);
+  zstd_error(std::size_t error, const std::string& cause);
   std::size_t error() const noexcept { return error_; }
   // Throws zstd_error for every result zstd counts as an error.
   static void check(std::size_t error);
