@@ -12,9 +12,11 @@
 
 namespace locale_test {
 
-// glibc's newlocale loses the copy of LOCPATH it makes when a name does not exist there.
+// glibc's newlocale loses the copy of LOCPATH it makes when a name does not exist there, and
+// its gettext loses a node of a "plural=" expression that fails to parse (the oracle tests
+// give it such headers on purpose).
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:argz_add_sep\n";
+  return "leak:argz_add_sep\nleak:__gettextparse\n";
 }
 
 std::string use_private_locales() {
