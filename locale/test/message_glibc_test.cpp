@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <limits>
 #include <locale>
+#include <optional>
 #include <quarn/locale/encoding_utf.hpp>
 #include <quarn/locale/generator.hpp>
 #include <quarn/locale/message.hpp>
@@ -75,6 +76,33 @@ class catalog_folder {
   std::string path_;
 };
 
+// Catalogs of the made-up language "xx" in a folder of their own, which the C library reads
+// (in a locale of its own that is not "C", the only way it honours LANGUAGE) as the library does.
+class LanguageXx : public testing::Test {
+ protected:
+  void SetUp() override {
+    locale_test::use_private_locales();
+    c_locale_.emplace(std::initializer_list<const char*>{"de_DE.UTF-8", "C.UTF-8"});
+    ASSERT_FALSE(c_locale_->name().empty()) << "the C library accepts none of the test locales";
+    ASSERT_FALSE(folder_.path().empty());
+    gen_.add_messages_path(folder_.path());
+  }
+
+  // A catalog for the domain `domain`, which the library's generator reads as well.
+  void add(const std::string& domain, const std::vector<char>& image) {
+    folder_.add("xx", domain, image);
+    ASSERT_NE(bind_textdomain_codeset(domain.c_str(), "UTF-8"), nullptr);
+    gen_.add_messages_domain(domain);
+  }
+
+  ql::generator gen_;
+
+ private:
+  const locale_test::scoped_env language_{"LANGUAGE", "xx"};
+  std::optional<c_library_locale> c_locale_;
+  catalog_folder folder_;
+};
+
 std::string utf8_header(const std::string& plural_forms) {
   return "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + plural_forms + "\n";
 }
@@ -117,11 +145,7 @@ TEST(PluralRules, AgreeWithTheCLibraryForCountsUpTo200) {
 
 // Rules no language uses, headers without a usable "nplurals=", plural entries with fewer
 // forms than the rule picks: the C library's unsigned arithmetic and its fallbacks to form 0.
-TEST(PluralRules, OutsideTheLanguageRulesAgreeWithTheCLibrary) {
-  locale_test::use_private_locales();
-  const c_library_locale c_locale({"de_DE.UTF-8", "C.UTF-8"});
-  ASSERT_FALSE(c_locale.name().empty());
-  const locale_test::scoped_env selected("LANGUAGE", "xx");
+TEST_F(LanguageXx, PluralRulesOutsideTheLanguagesAgreeWithTheCLibrary) {
   const struct {
     const char* plural_forms;
     std::vector<std::string> forms;
@@ -143,21 +167,14 @@ TEST(PluralRules, OutsideTheLanguageRulesAgreeWithTheCLibrary) {
       {"nplurals=three; plural=n%3;", {"f0", "f1", "f2"}},
       {"nplurals=3; plural=n ==;", {"f0", "f1", "f2"}},
   };
-  catalog_folder folder;
-  ASSERT_FALSE(folder.path().empty());
-  ql::generator gen;
-  gen.add_messages_path(folder.path());
   std::vector<std::string> domains;
   for (const auto& c : cases) {
     domains.push_back("rule_" + std::to_string(domains.size()));
-    folder.add("xx", domains.back(),
-               build_mo({{"", utf8_header(c.plural_forms)},
-                         {std::string("one\0many", 8), joined(c.forms)}}));
-    ASSERT_NE(bind_textdomain_codeset(domains.back().c_str(), "UTF-8"), nullptr);
-    gen.add_messages_domain(domains.back());
+    add(domains.back(), build_mo({{"", utf8_header(c.plural_forms)},
+                                  {std::string("one\0many", 8), joined(c.forms)}}));
   }
-  const std::locale direct = gen("xx.UTF-8");
-  const std::locale converted = gen("xx.ISO-8859-1");
+  const std::locale direct = gen_("xx.UTF-8");
+  const std::locale converted = gen_("xx.ISO-8859-1");
   std::vector<long long> counts;
   for (long long n = 0; n <= 200; ++n) counts.push_back(n);
   for (const long long n : {-1LL, -2LL, -7LL, 1LL << 32, (1LL << 32) + 1,
@@ -179,33 +196,23 @@ TEST(PluralRules, OutsideTheLanguageRulesAgreeWithTheCLibrary) {
 }
 
 // A key that a catalog holds twice: every way of reading it gives the C library's choice.
-TEST(DuplicateKeys, AgreeWithTheCLibrary) {
-  locale_test::use_private_locales();
-  const c_library_locale c_locale({"de_DE.UTF-8", "C.UTF-8"});
-  ASSERT_FALSE(c_locale.name().empty());
-  const locale_test::scoped_env selected("LANGUAGE", "xx");
-  catalog_folder folder;
-  ASSERT_FALSE(folder.path().empty());
-  folder.add("xx", "duplicates",
-             build_mo({{"", utf8_header("nplurals=2; plural=n != 1;")},
-                       {"Hello", "first"},
-                       {"menu\x04Open", "first open"},
-                       {std::string("file\0files", 10), std::string("first file\0first files", 22)},
-                       {"Hello", "second"},
-                       {"menu\x04Open", "second open"},
-                       {std::string("file\0files", 10), std::string("second file\0second files", 24)},
-                       {"Hello", "third"}}));
-  ASSERT_NE(bind_textdomain_codeset("duplicates", "UTF-8"), nullptr);
+TEST_F(LanguageXx, DuplicateKeysAgreeWithTheCLibrary) {
+  const std::string file("file\0files", 10);
+  add("duplicates", build_mo({{"", utf8_header("nplurals=2; plural=n != 1;")},
+                              {"Hello", "first"},
+                              {"menu\x04Open", "first open"},
+                              {file, std::string("first file\0first files", 22)},
+                              {"Hello", "second"},
+                              {"menu\x04Open", "second open"},
+                              {file, std::string("second file\0second files", 24)},
+                              {"Hello", "third"}}));
   const std::string hello = dgettext("duplicates", "Hello");
   const std::string open = dgettext("duplicates", "menu\x04Open");
   const std::string files = dngettext("duplicates", "file", "files", 2);
   ASSERT_EQ(hello, "first");
-  ql::generator gen;
-  gen.add_messages_path(folder.path());
-  gen.add_messages_domain("duplicates");
   for (const char* name : {"xx.UTF-8", "xx.ISO-8859-1"}) {
     SCOPED_TRACE(name);
-    const std::locale loc = gen(name);
+    const std::locale loc = gen_(name);
     EXPECT_EQ(ql::gettext("Hello", loc), hello);
     EXPECT_EQ(ql::pgettext("menu", "Open", loc), open);
     EXPECT_EQ(ql::ngettext("file", "files", 2, loc), files);

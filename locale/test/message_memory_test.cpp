@@ -94,34 +94,35 @@ std::vector<char> sharing_catalog(std::size_t count, std::size_t length, std::si
   return image;
 }
 
-TEST(CatalogMemory, SharedTranslationsAreConvertedOnce) {
-  const std::vector<char> image = sharing_catalog(1000, 64 * 1024, 0);
+// Builds both facets for `image`, in a UTF-8 and in a Latin-1 locale (where the translations
+// are used as they are, copied, or converted): none takes more than a small multiple of the
+// file at any moment. Returns the wide facet of the UTF-8 locale.
+std::locale expect_bounded_by_the_file(const std::vector<char>& image) {
   for (const char* encoding : {"UTF-8", "ISO-8859-1"}) {
     SCOPED_TRACE(encoding);
     const gg::messages_info info = serving(image, encoding);
     EXPECT_LT(peak_while_building<wchar_t>(info), 16 * image.size());
     EXPECT_LT(peak_while_building<char>(info), 16 * image.size());
-    const std::locale loc(std::locale::classic(), gg::create_messages_facet<wchar_t>(info));
-    const auto& facet = std::use_facet<quarn::locale::message_format<wchar_t>>(loc);
-    const std::wstring first = facet.get(0, nullptr, L"message 0");
-    EXPECT_EQ(first.substr(0, 6), L"Gr\u00FC\u00DFe ");
-    EXPECT_EQ(first, facet.get(0, nullptr, L"message 999"));
   }
+  return std::locale(std::locale::classic(),
+                     gg::create_messages_facet<wchar_t>(serving(image, "UTF-8")));
+}
+
+using wide_facet = quarn::locale::message_format<wchar_t>;
+
+TEST(CatalogMemory, SharedTranslationsAreConvertedOnce) {
+  const std::locale loc = expect_bounded_by_the_file(sharing_catalog(1000, 64 * 1024, 0));
+  const wchar_t* first = std::use_facet<wide_facet>(loc).get(0, nullptr, L"message 0");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::wstring(first).substr(0, 6), L"Gr\u00FC\u00DFe ");
+  EXPECT_EQ(std::use_facet<wide_facet>(loc).get(0, nullptr, L"message 999"), first);
 }
 
 // Translations that overlap, each starting a little further into one long text, would add up
 // to far more than the file: such a catalog is not loaded.
 TEST(CatalogMemory, OverlappingTranslationsBeyondTheFileAreNotLoaded) {
-  const std::vector<char> image = sharing_catalog(1000, 64 * 1024, 8);
-  for (const char* encoding : {"UTF-8", "ISO-8859-1"}) {
-    SCOPED_TRACE(encoding);
-    const gg::messages_info info = serving(image, encoding);
-    EXPECT_LT(peak_while_building<wchar_t>(info), 16 * image.size());
-    EXPECT_LT(peak_while_building<char>(info), 16 * image.size());
-    const std::locale loc(std::locale::classic(), gg::create_messages_facet<wchar_t>(info));
-    EXPECT_EQ(std::use_facet<quarn::locale::message_format<wchar_t>>(loc).get(0, nullptr, L"shared"),
-              nullptr);
-  }
+  const std::locale loc = expect_bounded_by_the_file(sharing_catalog(1000, 64 * 1024, 8));
+  EXPECT_EQ(std::use_facet<wide_facet>(loc).get(0, nullptr, L"shared"), nullptr);
 }
 
 }  // namespace
