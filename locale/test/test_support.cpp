@@ -19,6 +19,13 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
   return "leak:argz_add_sep\nleak:__gettextparse\n";
 }
 
+// iconv loads and unloads its converters with the dynamic loader's own dlopen and dlclose,
+// whose lock ThreadSanitizer does not see: two threads opening and closing descriptors look
+// like a race on the loader's memory.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+  return "race:_dl_close_worker\n";
+}
+
 std::string use_private_locales() {
   setenv("LOCPATH", QUARN_TEST_LOCPATH, 1);
   return QUARN_TEST_LOCPATH;
