@@ -23,13 +23,14 @@ class iconv_converter final : public detail::charset_converter<CharIn, CharOut> 
   conversion_rules rules_;
 };
 
-// A descriptor to <- from with the rules of `how` for input in `from`, or invalid_charset_error
-// naming `charsets`.
+// A descriptor and the rules to convert through it.
 struct opened {
   iconv_descriptor cd;
   conversion_rules rules;
 };
 
+// to <- from with the rules of `how` for input in units of `input_unit` bytes, or
+// invalid_charset_error naming `charsets`.
 opened open_or_throw(const std::string& to, const std::string& from, method_type how,
                      const std::string& charsets, std::size_t input_unit) {
   opened result{open_iconv(to, from, how), rules_for(how, input_unit)};
