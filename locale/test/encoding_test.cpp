@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <quarn/locale/encoding.hpp>
+#include <quarn/locale/encoding_utf.hpp>
 #include <string>
 #include <string_view>
 
@@ -170,6 +171,99 @@ TEST(WholeStringConversion, BadWideInputIsDroppedOneUnitAtATime) {
   const std::wstring wide = std::wstring(L"a") + wchar_t(0xD800) + L"b" + wchar_t(0x110000) + L"c";
   EXPECT_EQ(conv::from_utf(wide, "ISO-8859-1", conv::method_skip), "abc");
   EXPECT_THROW(conv::from_utf(wide, "ISO-8859-1", conv::method_stop), conv::conversion_error);
+}
+
+// A stateful charset ends every conversion in its initial state; iconv may report that final
+// shift with a count (ISO-2022-CN-EXT does after SO), which is no substitution of input.
+TEST(WholeStringConversion, StopModeWritesStatefulCharsetsLikeIconv) {
+  const struct {
+    const char* charset;
+    const char* utf8;
+  } cases[] = {
+      {"ISO-2022-CN-EXT", "ab\xE4\xB8\xAD"},
+      {"ISO-2022-CN-EXT", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"ISO-2022-CN-EXT", "\xE4\xB8\xAD\n"},
+      {"ISO-2022-CN", "ab\xE4\xB8\xAD"},
+      {"ISO-2022-JP", "ab\xE6\x97\xA5"},
+      {"ISO-2022-KR", "ab\xED\x95\x9C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.utf8);
+    const std::string utf8 = c.utf8;
+    const auto encoded = iconv_oracle(c.charset, "UTF-8", utf8);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(conv::from_utf(utf8, c.charset, conv::method_stop), *encoded);
+    EXPECT_EQ(conv::from_utf(conv::utf_to_utf<wchar_t>(utf8), c.charset, conv::method_stop),
+              *encoded);
+    EXPECT_EQ(conv::between(utf8, c.charset, "UTF-8", conv::method_stop), *encoded);
+    EXPECT_EQ(conv::to_utf<char>(*encoded, c.charset, conv::method_stop), utf8);
+  }
+}
+
+// Skipping drops whole code units: after a bad unit, UTF-16 and UTF-32 input stays in step,
+// as with `iconv -c` and with utf_to_utf.
+TEST(WholeStringConversion, SkippingDropsWholeCodeUnitsOfUtf16AndUtf32) {
+  const auto units16 = [](std::u16string text, bool big_endian) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  const auto units32 = [](std::u32string text, bool big_endian) {
+    std::string bytes;
+    for (const char32_t unit : text) {
+      std::string b;
+      for (int shift = 0; shift < 32; shift += 8) b += static_cast<char>((unit >> shift) & 0xFF);
+      bytes += big_endian ? std::string(b.rbegin(), b.rend()) : b;
+    }
+    return bytes;
+  };
+  const std::u16string lone_high = u"He" + std::u16string(1, char16_t(0xD800)) + u"llo";
+  const std::u16string lone_low = u"He" + std::u16string(1, char16_t(0xDC00)) + u"llo";
+  const std::u32string surrogate = U"He" + std::u32string(1, char32_t(0xD800)) + U"llo";
+  const std::u32string too_large = U"He" + std::u32string(1, char32_t(0x110000)) + U"llo";
+  const struct {
+    const char* name;
+    const char* charset;
+    std::string input;
+  } cases[] = {
+      {"lone high surrogate", "UTF-16LE", units16(lone_high, false)},
+      {"lone high surrogate", "UTF-16BE", units16(lone_high, true)},
+      {"lone low surrogate", "UTF-16LE", units16(lone_low, false)},
+      {"surrogate", "UTF-32LE", units32(surrogate, false)},
+      {"above U+10FFFF", "UTF-32BE", units32(too_large, true)},
+      {"surrogate", "UCS-2LE", units16(lone_high, false)},
+      {"odd byte at the end", "UTF-16LE", units16(u"Hello", false) + "x"},
+      {"short unit at the end", "UTF-32LE", units32(U"Hello", false) + "xyz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + c.charset);
+    EXPECT_EQ(locale_test::iconv_tool("UTF-8", c.charset, c.input, true), "Hello");
+    EXPECT_EQ(conv::to_utf<char>(c.input, c.charset, conv::method_skip), "Hello");
+    EXPECT_EQ(conv::to_utf<wchar_t>(c.input, c.charset, conv::method_skip), L"Hello");
+    EXPECT_EQ(conv::between(c.input, "ISO-8859-1", c.charset, conv::method_skip), "Hello");
+    EXPECT_THROW(conv::to_utf<char>(c.input, c.charset, conv::method_stop),
+                 conv::conversion_error);
+  }
+  EXPECT_EQ(conv::utf_to_utf<char>(lone_high), "Hello");
+  EXPECT_EQ(conv::utf_to_utf<char>(surrogate), "Hello");
+}
+
+// Much to drop: the result is what `iconv -c` writes, for text where every third character
+// has no place in the target.
+TEST(WholeStringConversion, SkippingMuchInputGivesWhatIconvOmits) {
+  std::string utf8;
+  for (int i = 0; i < 20000; ++i) utf8 += i % 2 == 0 ? "ab\xD0\x9F" : "\xE2\x82\xAC\xE4\xB8\xAD!";
+  const auto omitted = locale_test::iconv_tool("CP1252", "UTF-8", utf8, true);
+  ASSERT_TRUE(omitted);
+  EXPECT_EQ(conv::from_utf(utf8, "CP1252", conv::method_skip), *omitted);
+  EXPECT_EQ(conv::from_utf(conv::utf_to_utf<wchar_t>(utf8), "CP1252", conv::method_skip), *omitted);
+  const std::string broken = utf8 + "\xFF" + utf8.substr(0, 4000) + "\xC3";
+  EXPECT_EQ(conv::between(broken, "CP1252", "UTF-8", conv::method_skip),
+            locale_test::iconv_tool("CP1252", "UTF-8", broken, true));
 }
 
 }  // namespace

@@ -126,6 +126,32 @@ TEST(MessageCatalog, FilesAreTriedInFolderOrderAndUnsafeDomainsNever) {
   EXPECT_EQ(facet.get(0, nullptr, "x"), nullptr);
 }
 
+// The C (or POSIX) locale translates nothing: no catalog is even looked for. "C.UTF-8" is a
+// locale of its own, with catalogs in the folder "C".
+TEST(MessageCatalog, TheCLocaleLooksForNoCatalog) {
+  struct Case {
+    const char* encoding;
+    bool looks;
+  };
+  const Case cases[] = {{"", false}, {"US-ASCII", false}, {"us_ascii", false}, {"UTF-8", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    gg::messages_info info;
+    info.encoding = c.encoding;
+    info.paths = {"/p"};
+    info.domains.emplace_back("app");
+    std::vector<std::string> asked;
+    info.callback = [&asked](const std::string& file, const std::string&) {
+      asked.push_back(file);
+      return build_mo({{"", utf8_header}, {"Hello", "Hallo"}});
+    };
+    const std::locale loc = with_facet<char>(info);
+    EXPECT_EQ(asked, c.looks ? std::vector<std::string>{"/p/C/LC_MESSAGES/app.mo"}
+                             : std::vector<std::string>{});
+    EXPECT_EQ(std::use_facet<narrow_facet>(loc).get(0, nullptr, "Hello") != nullptr, c.looks);
+  }
+}
+
 TEST(MessageCatalog, RepeatedDomainNameMapsToItsLastPosition) {
   gg::messages_info info;
   for (const char* domain : {"a", "b", "a"}) info.domains.emplace_back(domain);
@@ -240,7 +266,9 @@ TEST(MessageCatalog, EveryStorageAnswersAlike) {
   }
 }
 
-TEST(MessageCatalog, PluralFormsBeyondTheTranslationMiss) {
+// A form index that the rule gives but the translation lacks, or that "nplurals=" does not
+// allow, shows the first form.
+TEST(MessageCatalog, PluralFormsBeyondTheTranslationShowTheFirst) {
   const auto catalog = [](const char* plural) {
     return build_mo({{"", std::string(utf8_header) + "Plural-Forms: nplurals=3; plural=" + plural + ";\n"},
                      {"a", std::string("a\0b", 3)}});
@@ -251,17 +279,44 @@ TEST(MessageCatalog, PluralFormsBeyondTheTranslationMiss) {
     const char* expected;
   };
   const Case cases[] = {
-      {"2", 1, nullptr},  {"n", 0, "a"},          {"n", 1, "b"},   {"n", 2, nullptr},
-      {"n", -5, "a"},     {"n", 1LL << 62, nullptr}, {"n ==", 1, "a"}, {"n ==", 2, "b"},
+      {"2", 1, "a"},  {"n", 0, "a"},          {"n", 1, "b"},   {"n", 2, "a"},  {"n", 3, "a"},
+      {"n", -5, "a"}, {"n", 1LL << 62, "a"}, {"n ==", 1, "a"}, {"n ==", 2, "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.plural) + " n=" + std::to_string(c.n));
-    const std::locale loc = with_facet<char>(serving(catalog(c.plural)));
-    const char* got = std::use_facet<narrow_facet>(loc).get(0, nullptr, "a", c.n);
-    if (c.expected == nullptr)
-      EXPECT_EQ(got, nullptr);
-    else
-      EXPECT_STREQ(got, c.expected);
+    for (const char* encoding : {"UTF-8", "ISO-8859-1"}) {
+      const std::locale loc = with_facet<char>(serving(catalog(c.plural), encoding));
+      EXPECT_STREQ(std::use_facet<narrow_facet>(loc).get(0, nullptr, "a", c.n), c.expected);
+    }
+  }
+}
+
+// Text that is not valid in the catalog's charset costs only its own message, where the text
+// has to be converted; the rest of the catalog, and the locale, load.
+TEST(MessageCatalog, IllFormedTextLeavesOnlyItsMessageUntranslated) {
+  const std::vector<mo_entry> entries = {{"", utf8_header},
+                                         {"Hello", "Hallo"},
+                                         {"Broken", "Schl\xC3x"},
+                                         {"Bad\xFFkey", "Schl\xC3\xBCssel"},
+                                         {"Cut", "Gr\xC3"},
+                                         {"Open", "Auf"}};
+  for (const bool hash : {true, false}) {
+    SCOPED_TRACE(hash ? "hashed" : "no hash table");
+    const std::vector<char> image = build_mo(entries, hash);
+    const std::locale wide = with_facet<wchar_t>(serving(image));
+    const auto& w = std::use_facet<ql::message_format<wchar_t>>(wide);
+    EXPECT_STREQ(w.get(0, nullptr, L"Hello"), L"Hallo");
+    EXPECT_STREQ(w.get(0, nullptr, L"Open"), L"Auf");
+    EXPECT_EQ(w.get(0, nullptr, L"Broken"), nullptr);
+    EXPECT_EQ(w.get(0, nullptr, L"Cut"), nullptr);
+    const std::locale latin1 = with_facet<char>(serving(image, "ISO-8859-1"));
+    const narrow_facet& l = std::use_facet<narrow_facet>(latin1);
+    EXPECT_STREQ(l.get(0, nullptr, "Hello"), "Hallo");
+    EXPECT_EQ(l.get(0, nullptr, "Broken"), nullptr);
+    EXPECT_EQ(l.get(0, nullptr, "Cut"), nullptr);
+    // Where nothing is converted, the bytes are shown as they are.
+    const std::locale utf8 = with_facet<char>(serving(image, "UTF-8"));
+    EXPECT_STREQ(std::use_facet<narrow_facet>(utf8).get(0, nullptr, "Broken"), "Schl\xC3x");
   }
 }
 

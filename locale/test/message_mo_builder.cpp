@@ -49,6 +49,15 @@ void set_mo_word(std::vector<char>& image, std::uint32_t offset, std::uint32_t v
   std::memcpy(image.data() + offset, &stored, 4);
 }
 
+std::vector<std::string> mo_identifiers(const std::vector<char>& image) {
+  std::vector<std::string> ids;
+  const std::uint32_t count = mo_word(image, mo_count);
+  const std::uint32_t table = mo_word(image, mo_ids);
+  for (std::uint32_t i = 0; i < count; ++i)
+    ids.emplace_back(image.data() + mo_word(image, table + 8 * i + 4), mo_word(image, table + 8 * i));
+  return ids;
+}
+
 std::vector<char> build_mo(const std::vector<mo_entry>& entries, bool hash, bool swapped) {
   const auto count = static_cast<std::uint32_t>(entries.size());
   const std::uint32_t hash_size = hash && count != 0 ? prime_at_least(count * 4 / 3 + 3) : 0;

@@ -1,4 +1,5 @@
-// Writes MO catalog images in memory, so that tests can shape (and damage) every field.
+// Writes MO catalog images in memory, so that tests can shape (and damage) every field, and
+// lists the identifiers of real ones.
 #ifndef QUARN_LOCALE_TEST_MESSAGE_MO_BUILDER_HPP
 #define QUARN_LOCALE_TEST_MESSAGE_MO_BUILDER_HPP
 
@@ -27,6 +28,9 @@ enum mo_field : std::uint32_t {
 // given, and a hash table unless `hash` is false.
 std::vector<char> build_mo(const std::vector<mo_entry>& entries, bool hash = true,
                            bool swapped = false);
+
+// The identifiers of a well-formed image, each as stored ("context\x04id", "single\0plural").
+std::vector<std::string> mo_identifiers(const std::vector<char>& image);
 
 // Reads and writes a word of an image in its own byte order.
 std::uint32_t mo_word(const std::vector<char>& image, std::uint32_t offset);

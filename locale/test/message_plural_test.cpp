@@ -12,7 +12,7 @@ namespace {
 constexpr long long lowest = std::numeric_limits<long long>::min();
 constexpr long long highest = std::numeric_limits<long long>::max();
 
-TEST(PluralExpression, EvaluatesWithCPrecedenceAndWrappingArithmetic) {
+TEST(PluralExpression, EvaluatesWithCPrecedenceAndUnsignedArithmetic) {
   struct Case {
     const char* expression;
     long long n;
@@ -29,9 +29,12 @@ TEST(PluralExpression, EvaluatesWithCPrecedenceAndWrappingArithmetic) {
       {"1 || 0 && 0", 0, 1}, {"2 < 3 == 1", 0, 1}, {"3 > 2 > 1", 0, 0}, {"!0 + 1", 0, 2},
       {"!n", 0, 1}, {"!n", -4, 0}, {"--n", 5, 5}, {"-n * 2", 3, -6}, {"n <= 2", 2, 1},
       {"n >= 3", 2, 0}, {"n != 2", 2, 0}, {"5 && 7", 0, 1}, {"0 || 0", 0, 0},
-      {" \t\r\n n \n", 42, 42}, {"n%100", -101, -1}, {"n / 3", -7, -2},
-      // Wrapping at the edges of 64 bits, never undefined.
-      {"-n", lowest, lowest}, {"n / -1", lowest, lowest}, {"n % -1", lowest, 0},
+      {" \t\r\n n \n", 42, 42},
+      // Unsigned 64-bit arithmetic, as GNU gettext's: a negative count is a huge one, a
+      // difference below zero wraps, and nothing is undefined.
+      {"n%100", -101, 15}, {"n / 3", -7, 6148914691236517203LL}, {"n < 5", -1, 0},
+      {"(n-5)/3<1", 0, 0}, {"n - 3 > 10", 0, 1}, {"0 - 1 > 0", 0, 1},
+      {"-n", lowest, lowest}, {"n / -1", lowest, 0}, {"n % -1", lowest, lowest},
       {"n * 2", highest, -2}, {"n + 1", highest, lowest}, {"n - 1", lowest, highest},
       {"0 - n", lowest, lowest},
       // Numbers saturate below 2^63.

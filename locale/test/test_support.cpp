@@ -2,15 +2,28 @@
 
 #include <iconv.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace locale_test {
 
-// glibc's newlocale loses the copy of LOCPATH it makes when a name does not exist there.
+// glibc's newlocale loses the copy of LOCPATH it makes when a name does not exist there, and
+// its gettext loses a node of a "plural=" expression that fails to parse (the oracle tests
+// give it such headers on purpose).
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:argz_add_sep\n";
+  return "leak:argz_add_sep\nleak:__gettextparse\n";
+}
+
+// iconv loads and unloads its converters with the dynamic loader's own dlopen and dlclose,
+// whose lock ThreadSanitizer does not see: two threads opening and closing descriptors look
+// like a race on the loader's memory.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+  return "race:_dl_close_worker\n";
 }
 
 std::string use_private_locales() {
@@ -33,6 +46,30 @@ std::optional<std::string> iconv_oracle(const std::string& to, const std::string
       iconv(cd, nullptr, nullptr, &out_cursor, &out_left) != static_cast<std::size_t>(-1))
     result = std::string(out.data(), out_cursor);
   iconv_close(cd);
+  return result;
+}
+
+std::optional<std::string> iconv_tool(const std::string& to, const std::string& from,
+                                      const std::string& input, bool omit_invalid) {
+  char path[] = "/tmp/quarn_iconv_input_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  std::optional<std::string> result;
+  const std::string command = std::string("iconv") + (omit_invalid ? " -c" : "") + " -f '" + from +
+                              "' -t '" + to + "' '" + path + "'";
+  if (FILE* pipe = written ? popen(command.c_str(), "r") : nullptr) {
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+      output.append(buffer, got);
+    const int status = pclose(pipe);
+    // -c exits with 1 when it omitted something; anything else is a failure.
+    if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || (omit_invalid && WEXITSTATUS(status) == 1)))
+      result = output;
+  }
+  unlink(path);
   return result;
 }
 

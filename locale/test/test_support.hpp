@@ -16,6 +16,11 @@ std::string use_private_locales();
 std::optional<std::string> iconv_oracle(const std::string& to, const std::string& from,
                                         const std::string& input);
 
+// What the `iconv` command-line tool writes for `input`, with -c (what cannot be converted is
+// omitted) when `omit_invalid`; nullopt when the tool cannot be run or fails.
+std::optional<std::string> iconv_tool(const std::string& to, const std::string& from,
+                                      const std::string& input, bool omit_invalid);
+
 // What iconv makes of each byte alone in `charset`: its code point, or 0xFFFFFFFF.
 std::vector<std::uint32_t> iconv_byte_table(const std::string& charset);
 

@@ -37,6 +37,10 @@ const Decoding decodings[] = {
     {"F5 lead", "\xF5\x80\x80\x80", utf::illegal, 1},
     {"FF", "\xFF", utf::illegal, 1},
     {"F0 9F 98 truncated", "\xF0\x9F\x98", utf::incomplete, 3},
+    // A prefix that no further byte can make valid is illegal at once, not incomplete.
+    {"ED A0 at the end", "\xED\xA0", utf::illegal, 1},
+    {"E0 80 at the end", "\xE0\x80", utf::illegal, 1},
+    {"F4 90 at the end", "\xF4\x90", utf::illegal, 1},
     {"C3 truncated", "\xC3", utf::incomplete, 1},
     {"C3 41 keeps the A", "\xC3" "A", utf::illegal, 1},
     {"E2 82 41 keeps the A", "\xE2\x82" "A", utf::illegal, 2},

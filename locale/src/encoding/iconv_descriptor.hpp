@@ -73,19 +73,54 @@ class iconv_descriptor {
   iconv_t cd_ = invalid();
 };
 
+// What the conversion loop does with input that it cannot convert.
+struct conversion_rules {
+  // Drop it and go on; otherwise throw conversion_error.
+  bool skip = false;
+  // Substitutions that iconv counts as irreversible (transliterations) are accepted; otherwise
+  // they fail like unconvertible input.
+  bool accept_substitutions = false;
+  // The bytes of one code unit of the input charset: a skip drops whole units, so that UTF-16
+  // and UTF-32 input stays in step.
+  std::size_t unit = 1;
+};
+
+// The rules of `how` for input in units of `unit` bytes.
+inline conversion_rules rules_for(method_type how, std::size_t unit) {
+  conversion_rules rules;
+  rules.skip = how != method_stop;
+  rules.unit = unit;
+  return rules;
+}
+
+// The size of one code unit of `charset` in bytes: 2 for UTF-16 and UCS-2, 4 for UTF-32 and
+// UCS-4, 1 for everything else.
+std::size_t code_unit_size(const std::string& charset);
+
+// Opens to <- from. `suffix` ("//IGNORE", "//TRANSLIT") asks iconv to deal with what it cannot
+// convert itself; it goes only onto a target name that has no suffix of its own, and is left
+// off when the C library does not know it. The result may be closed.
+iconv_descriptor open_iconv(const std::string& to, const std::string& from, const char* suffix);
+
+// Opens to <- from for converting with `how`: skipping lets iconv drop what it cannot convert
+// itself, as `iconv -c` does, instead of stopping at every such character.
+inline iconv_descriptor open_iconv(const std::string& to, const std::string& from,
+                                   method_type how) {
+  return open_iconv(to, from, how == method_stop ? "" : "//IGNORE");
+}
+
 // Converts [begin, end) through `cd`, which starts and ends in its initial state. iconv writes
 // into a scratch buffer that stays in the cache, and each call fills many kilobytes of it: a
 // call of iconv costs more than converting a few dozen characters.
 template <class CharIn, class CharOut>
 std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* begin,
-                                         const CharIn* end, method_type how) {
-  constexpr std::size_t unit = sizeof(CharIn);
-  const std::size_t total_units = static_cast<std::size_t>(end - begin);
+                                         const CharIn* end, const conversion_rules& rules) {
+  const std::size_t total_bytes = static_cast<std::size_t>(end - begin) * sizeof(CharIn);
   std::basic_string<CharOut> result;
   cd.reset();
 
   const char* in = reinterpret_cast<const char*>(begin);
-  std::size_t in_left = total_units * unit;
+  std::size_t in_left = total_bytes;
   bool flushing = false;
   CharOut scratch[16384 / sizeof(CharOut)];
   for (;;) {
@@ -98,16 +133,19 @@ std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* beg
         flushing ? cd.flush(&out, &out_left) : cd.convert(&in, &in_left, &out, &out_left);
     const int error = errno;
     const bool failed = count == static_cast<std::size_t>(-1);
-    if (!failed && count != 0 && how == method_stop) throw conversion_error();
+    // Only conversion counts substitutions: the final flush merely shifts back, and glibc's
+    // ISO-2022-CN-EXT counts that as one.
+    if (!failed && !flushing && count != 0 && !rules.skip && !rules.accept_substitutions)
+      throw conversion_error();
     const std::size_t written = static_cast<std::size_t>(out - out_start) / sizeof(CharOut);
     if (result.size() + written > result.capacity()) {
       // Room for the rest at the rate seen so far, first known after the first call: usually
       // one allocation for the whole result. Fresh memory costs more than converting into it.
-      const std::size_t consumed = total_units - in_left / unit;
+      const std::size_t consumed = total_bytes - in_left;
       const std::size_t needed = result.size() + written;
       const std::size_t expected =
           consumed == 0 ? needed
-                        : static_cast<std::size_t>(static_cast<double>(needed) * total_units / consumed);
+                        : static_cast<std::size_t>(static_cast<double>(needed) * total_bytes / consumed);
       result.reserve(std::max(expected + expected / 16 + 16, result.capacity() * 2));
     }
     result.append(scratch, written);
@@ -115,18 +153,22 @@ std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* beg
       if (flushing) return result;
       continue;
     }
+    const bool progress = in_left != in_before || written != 0;
     if (error == E2BIG) {
-      if (in_left == in_before && written == 0)
-        throw std::runtime_error("No progress, IConv is faulty!");
+      if (!progress) throw std::runtime_error("No progress, IConv is faulty!");
       continue;
     }
     if (error != EILSEQ && error != EINVAL) throw conversion_error();
-    if (how == method_stop) throw conversion_error();
+    if (!rules.skip) throw conversion_error();
     if (flushing) return result;
-    // Drop one input unit and go on; the flush still follows when the input runs out, so
-    // that a stateful encoding ends in its initial state.
-    in += unit;
-    in_left -= unit;
+    // iconv that skips by itself reports EILSEQ after it has dropped something; otherwise it
+    // stops at the bad input, and the next call, which makes no progress, drops one unit. The
+    // flush still follows when the input runs out, so that a stateful encoding ends in its
+    // initial state.
+    if (progress) continue;
+    const std::size_t dropped = std::min(rules.unit, in_left);
+    in += dropped;
+    in_left -= dropped;
   }
 }
 

@@ -3,6 +3,7 @@
 // messages.
 #include <map>
 #include <memory>
+#include <optional>
 #include <quarn/locale/encoding.hpp>
 #include <quarn/locale/gnu_gettext.hpp>
 #include <quarn/locale/util.hpp>
@@ -11,18 +12,18 @@
 #include <type_traits>
 #include <vector>
 
+#include "encoding/transliteration_scope.hpp"
 #include "messages/catalog_file.hpp"
+#include "messages/catalog_header.hpp"
+#include "messages/catalog_text.hpp"
 #include "messages/message_table.hpp"
 #include "messages/mo_file.hpp"
+#include "std/locale_name_safety.hpp"
 
 namespace quarn {
 namespace locale {
 namespace gnu_gettext {
 namespace {
-
-bool same_encoding(const std::string& a, const std::string& b) {
-  return util::normalize_encoding(a) == util::normalize_encoding(b);
-}
 
 bool is_plain_ascii(core::string_view text) {
   for (const char c : text)
@@ -42,19 +43,31 @@ bool is_file_name(const std::string& name) {
          name.find('\0') == std::string::npos && name.find("..") == std::string::npos;
 }
 
-// The value of `key` in the catalog header, up to the first of `stops`.
-std::string header_value(const std::string& header, const char* key, const char* stops) {
-  const std::size_t at = header.find(key);
-  if (at == std::string::npos) return std::string();
-  const std::size_t begin = at + std::char_traits<char>::length(key);
-  return header.substr(begin, header.find_first_of(stops, begin) - begin);
+// The C (or POSIX) locale shows the program's own text, as in GNU gettext: it has no catalogs.
+// "C.UTF-8" is a locale of its own.
+bool translates_nothing(const messages_info& info) {
+  const std::string encoding = util::normalize_encoding(info.encoding);
+  return (info.language == "C" || info.language == "POSIX") &&
+         (encoding.empty() || encoding == "usascii");
+}
+
+// The C library's name of the locale whose character tables transliterate its translations;
+// "C" for a name that could lead anywhere but to a locale.
+std::string ctype_locale_name(const messages_info& info) {
+  for (const std::string* part : {&info.language, &info.country, &info.encoding, &info.variant})
+    if (!impl_std::is_plain_part(*part)) return "C";
+  std::string name = info.language;
+  if (!info.country.empty()) name += "_" + info.country;
+  if (!info.encoding.empty()) name += "." + info.encoding;
+  if (!info.variant.empty()) name += "@" + info.variant;
+  return name;
 }
 
 template <class CharType>
 struct catalog {
   std::unique_ptr<mo_file> file;  // direct: the file's own text and hash table
   message_table<CharType> table;  // converted
-  lambda::plural_ptr plural;
+  plural_forms plural;
   std::string key_encoding;
   bool convert_keys = false;
 
@@ -63,103 +76,67 @@ struct catalog {
     if (file) {
       if constexpr (std::is_same<CharType, char>::value) return file->find(context, id);
     }
-    const std::basic_string<CharType>* found = table.find(context, id);
-    if (found == nullptr) return core::basic_string_view<CharType>();
-    return core::basic_string_view<CharType>(found->data(), found->size());
+    return table.find(context, id);
   }
-};
-
-// Text of the catalog's charset in the form the facet stores: identifiers in the key encoding
-// (narrow) or UTF-32 (wide), translations in the locale's encoding or UTF-32.
-template <class CharType>
-class catalog_converter;
-
-template <>
-class catalog_converter<char> {
- public:
-  catalog_converter(const std::string& charset, const std::string& key_encoding,
-                    const std::string& locale_encoding) {
-    if (!same_encoding(charset, key_encoding))
-      keys_ = conv::detail::make_narrow_converter(charset, key_encoding, conv::method_skip);
-    if (!same_encoding(charset, locale_encoding))
-      values_ = conv::detail::make_narrow_converter(charset, locale_encoding, conv::method_skip);
-  }
-  std::string key(core::string_view text) { return convert(keys_.get(), text); }
-  std::string value(core::string_view text) { return convert(values_.get(), text); }
-
- private:
-  static std::string convert(conv::detail::narrow_converter* converter, core::string_view text) {
-    if (converter == nullptr) return std::string(text.data(), text.size());
-    return converter->convert(text.data(), text.data() + text.size());
-  }
-  std::unique_ptr<conv::detail::narrow_converter> keys_;
-  std::unique_ptr<conv::detail::narrow_converter> values_;
-};
-
-template <>
-class catalog_converter<wchar_t> {
- public:
-  catalog_converter(const std::string& charset, const std::string&, const std::string&)
-      : wide_(conv::detail::make_utf_encoder<wchar_t>(charset, conv::method_stop)) {}
-  std::wstring key(core::string_view text) { return value(text); }
-  std::wstring value(core::string_view text) {
-    return wide_->convert(text.data(), text.data() + text.size());
-  }
-
- private:
-  std::unique_ptr<conv::detail::utf_encoder<wchar_t>> wide_;
 };
 
 // Fills `target` from the catalog image `bytes`; false when the catalog cannot serve this
-// locale (its charset is one the platform cannot convert), so that the next folder is tried.
+// locale, so that the next folder is tried: its charset is one the platform cannot convert,
+// or its strings overlap beyond the size of the file. Text that cannot be converted leaves
+// its message out. `ctype_name` names the locale whose tables transliterate.
 template <class CharType>
 bool load_catalog(catalog<CharType>& target, std::vector<char> bytes,
-                  const std::string& locale_encoding) {
+                  const std::string& locale_encoding, const std::string& ctype_name) {
+  const std::size_t image_size = bytes.size();
   auto file = std::make_unique<mo_file>(std::move(bytes));
   const core::string_view header_text = file->header();
   const std::string header(header_text.data(), header_text.size());
-  const std::string plural = header_value(header, "plural=", "\r\n;");
   const std::string charset = header_value(header, "charset=", " \r\n;");
   // An empty catalog has no header and needs no charset.
   if (file->size() != 0 && charset.empty())
     throw std::runtime_error("Invalid mo-format, encoding is not specified");
-  lambda::plural_ptr expression = plural.empty() ? nullptr : lambda::compile(plural.c_str());
+  plural_forms plural(header);
 
   if (file->size() == 0) {
-    target.plural = std::move(expression);
+    target.plural = std::move(plural);
     return true;
   }
   if (std::is_same<CharType, char>::value && file->has_hash() &&
       same_encoding(charset, locale_encoding)) {
     if (same_encoding(charset, target.key_encoding) || has_plain_keys(*file)) {
       target.file = std::move(file);
-      target.plural = std::move(expression);
+      target.plural = std::move(plural);
       return true;
     }
   }
 
-  std::unique_ptr<catalog_converter<CharType>> converter;
+  std::unique_ptr<catalog_converters<CharType>> converters;
   try {
-    converter = std::make_unique<catalog_converter<CharType>>(charset, target.key_encoding,
-                                                              locale_encoding);
+    converters = std::make_unique<catalog_converters<CharType>>(charset, target.key_encoding,
+                                                                locale_encoding);
   } catch (const conv::invalid_charset_error&) {
     return false;
   }
+  string_pool<CharType> keys(image_size);
+  string_pool<CharType> values(image_size);
+  for (std::uint32_t i = 0; i < file->size(); ++i)
+    if (!keys.add(file->key(i)) || !values.add(file->value(i))) return false;
+
   message_table<CharType> table;
   table.reserve(file->size());
-  for (std::uint32_t i = 0; i < file->size(); ++i) {
-    const std::basic_string<CharType> key = converter->key(file->key(i));
-    std::basic_string<CharType> translation = converter->value(file->value(i));
-    const std::size_t separator = key.find(CharType(4));
-    if (separator == std::basic_string<CharType>::npos) {
-      table.insert(nullptr, key, std::move(translation));
-    } else {
-      const std::basic_string<CharType> context = key.substr(0, separator);
-      table.insert(&context, key.substr(separator + 1), std::move(translation));
+  {
+    std::optional<conv::impl::transliteration_scope> tables;
+    if (converters->values.converts()) tables.emplace(ctype_name);
+    for (std::uint32_t i = 0; i < file->size(); ++i) {
+      typename message_table<CharType>::piece key;
+      typename message_table<CharType>::piece translation;
+      if (keys.find(file->key(i), converters->keys, table, key) &&
+          values.find(file->value(i), converters->values, table, translation))
+        table.insert(key, translation);
     }
   }
   target.table = std::move(table);
-  target.plural = std::move(expression);
+  target.plural = std::move(plural);
   return true;
 }
 
@@ -171,7 +148,9 @@ class mo_message final : public message_format<CharType> {
 
   explicit mo_message(const messages_info& info)
       : catalogs_(info.domains.size()), locale_encoding_(info.encoding) {
-    const std::vector<std::string> folders = info.get_catalog_paths();
+    const std::vector<std::string> folders =
+        translates_nothing(info) ? std::vector<std::string>() : info.get_catalog_paths();
+    const std::string ctype_name = ctype_locale_name(info);
     for (std::size_t i = 0; i < info.domains.size(); ++i) {
       const messages_info::domain& domain = info.domains[i];
       const auto named = domains_.find(domain.name);
@@ -187,7 +166,8 @@ class mo_message final : public message_format<CharType> {
         const std::string file_name = folder + "/" + domain.name + ".mo";
         std::vector<char> bytes = info.callback ? info.callback(file_name, locale_encoding_)
                                                 : read_catalog_file(file_name);
-        if (!bytes.empty() && load_catalog(target, std::move(bytes), locale_encoding_)) break;
+        if (!bytes.empty() && load_catalog(target, std::move(bytes), locale_encoding_, ctype_name))
+          break;
       }
     }
   }
@@ -202,16 +182,19 @@ class mo_message final : public message_format<CharType> {
                       count_type n) const override {
     const core::basic_string_view<CharType> found = find(domain_id, context, single_id);
     if (found.data() == nullptr) return nullptr;
-    const lambda::plural_ptr& plural = catalogs_[static_cast<std::size_t>(domain_id)].plural;
-    long long form = plural ? (*plural)(n) : (n != 1 ? 1 : 0);
-    // Each form ends with a NUL, the last one just past the view.
+    // Each form ends with a NUL, the last one just past the view. A form that the translation
+    // lacks shows the first, as in GNU gettext.
     const CharType* cursor = found.data();
-    const CharType* end = found.data() + found.size();
-    for (; form > 0; --form) {
-      cursor = std::char_traits<CharType>::find(cursor, static_cast<std::size_t>(end - cursor),
-                                                CharType());
-      if (cursor == nullptr) return nullptr;
-      ++cursor;
+    const CharType* const end = found.data() + found.size();
+    for (unsigned long long form = catalogs_[static_cast<std::size_t>(domain_id)].plural.index(n);
+         form > 0; --form) {
+      const CharType* const nul =
+          std::char_traits<CharType>::find(cursor, static_cast<std::size_t>(end - cursor), CharType());
+      if (nul == nullptr) {
+        cursor = found.data();
+        break;
+      }
+      cursor = nul + 1;
     }
     if (*cursor == CharType()) return nullptr;
     return cursor;

@@ -1,7 +1,8 @@
 // The "plural=" expression of a catalog header: a recursive-descent parser over C's operator
-// precedence, and a tree evaluated with wrapping 64-bit arithmetic. Both the parser's recursion
-// and the tree's height are bounded, so hostile text cannot exhaust the stack (evaluation
-// recurses over the tree too).
+// precedence, and a tree evaluated in unsigned 64-bit arithmetic as GNU gettext evaluates it
+// (a negative count is a huge one; "n-5" at n = 0 wraps). Both the parser's recursion and the
+// tree's height are bounded, so hostile text cannot exhaust the stack (evaluation recurses over
+// the tree too).
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,14 +18,10 @@ expr::~expr() = default;
 
 namespace {
 
-using value_type = long long;
-using unsigned_type = unsigned long long;
+using value_type = unsigned long long;
 
 // Deep enough for every real rule (they nest a dozen levels at most).
 constexpr int max_depth = 200;
-
-value_type wrap(unsigned_type v) { return static_cast<value_type>(v); }
-unsigned_type bits(value_type v) { return static_cast<unsigned_type>(v); }
 
 enum class op : unsigned char {
   number, identity, logical_not, negate,
@@ -47,7 +44,9 @@ struct step {
 class program final : public expr {
  public:
   explicit program(std::vector<step> steps, int root) : steps_(std::move(steps)), root_(root) {}
-  value_type operator()(value_type n) const override { return run(root_, n); }
+  long long operator()(long long n) const override {
+    return static_cast<long long>(run(root_, static_cast<value_type>(n)));
+  }
 
  private:
   value_type run(int index, value_type n) const {
@@ -56,7 +55,7 @@ class program final : public expr {
       case op::number: return s.value;
       case op::identity: return n;
       case op::logical_not: return run(s.first, n) == 0 ? 1 : 0;
-      case op::negate: return wrap(0 - bits(run(s.first, n)));
+      case op::negate: return 0 - run(s.first, n);
       case op::conditional: return run(s.first, n) != 0 ? run(s.second, n) : run(s.third, n);
       // Nodes have no side effects: skipping the right operand cannot change a result.
       case op::logical_and: return run(s.first, n) != 0 && run(s.second, n) != 0;
@@ -66,16 +65,12 @@ class program final : public expr {
     const value_type a = run(s.first, n);
     const value_type b = run(s.second, n);
     switch (s.kind) {
-      case op::multiply: return wrap(bits(a) * bits(b));
-      case op::divide:
-        if (b == 0) return 0;
-        if (b == -1) return wrap(0 - bits(a));
-        return a / b;
-      case op::remainder:
-        if (b == 0 || b == -1) return 0;
-        return a % b;
-      case op::add: return wrap(bits(a) + bits(b));
-      case op::subtract: return wrap(bits(a) - bits(b));
+      case op::multiply: return a * b;
+      // GNU gettext's division by zero raises SIGFPE; a catalog must not end the program.
+      case op::divide: return b == 0 ? 0 : a / b;
+      case op::remainder: return b == 0 ? 0 : a % b;
+      case op::add: return a + b;
+      case op::subtract: return a - b;
       case op::less: return a < b;
       case op::greater: return a > b;
       case op::less_equal: return a <= b;
@@ -125,8 +120,8 @@ class parser {
     if (c >= '0' && c <= '9') {
       char* after = nullptr;
       const unsigned long long v = std::strtoull(cursor_, &after, 10);
-      const auto top = static_cast<unsigned long long>(std::numeric_limits<value_type>::max());
-      value_ = static_cast<value_type>(v >= top ? top : v);
+      const auto top = static_cast<value_type>(std::numeric_limits<long long>::max());
+      value_ = v >= top ? top : v;
       cursor_ = after;
       token_ = number_token;
       return;

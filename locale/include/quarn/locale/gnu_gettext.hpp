@@ -74,7 +74,9 @@ QUARN_LOCALE_DECL message_format<wchar_t>* create_messages_facet<wchar_t>(
 
 namespace lambda {
 
-// A compiled "plural=" expression: the form index for a count.
+// A compiled "plural=" expression: the form index for a count. It computes as GNU gettext does,
+// in unsigned 64-bit arithmetic (a negative n is 2^64 + n); the result's bits come back as a
+// long long. Division and remainder by zero give 0.
 struct QUARN_LOCALE_DECL expr {
   virtual ~expr();
   virtual long long operator()(long long n) const = 0;
@@ -82,9 +84,9 @@ struct QUARN_LOCALE_DECL expr {
 
 using plural_ptr = std::unique_ptr<expr>;
 
-// The tree of `expression` (C syntax over n: ?: || && == != < > <= >= + - * / % ! unary -),
-// or null when the text is not one whole valid expression or nests too deeply. Never throws
-// for malformed text.
+// The tree of `expression` (C syntax over n: ?: || && == != < > <= >= + - * / % ! and unary -,
+// which GNU gettext does not accept), or null when the text is not one whole valid expression
+// or nests too deeply. Never throws for malformed text.
 QUARN_LOCALE_DECL plural_ptr compile(const char* expression);
 
 }  // namespace lambda

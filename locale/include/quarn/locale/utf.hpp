@@ -48,7 +48,11 @@ struct utf_traits<CharType, 1> {
     int trail;
     code_point c;
     // The range the second byte must fall into; it excludes overlong forms, surrogates and
-    // values above U+10FFFF without decoding further.
+    // values above U+10FFFF without decoding further. So a prefix that no later byte can make
+    // valid (ED A0, E0 80, F4 90) is illegal at once, even where the input ends after it, not
+    // incomplete: a caller that waits for more input on `incomplete` (a stream's codecvt)
+    // would wait for nothing. Checking the value only before the last byte would call it
+    // incomplete.
     unsigned low = 0x80;
     unsigned high = 0xBF;
     if (lead < 0xC2 || lead > 0xF4) return illegal;

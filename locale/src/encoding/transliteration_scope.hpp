@@ -1,0 +1,35 @@
+// iconv transliterates ("//TRANSLIT") with the character tables of the calling thread's C
+// locale: "…" becomes "..." in one locale and "?" in another. A transliteration_scope makes
+// them the tables of a chosen locale for as long as it lives, whatever locale the program has
+// set, so that text converted for a locale reads the same in every program.
+#ifndef QUARN_LOCALE_SRC_ENCODING_TRANSLITERATION_SCOPE_HPP
+#define QUARN_LOCALE_SRC_ENCODING_TRANSLITERATION_SCOPE_HPP
+
+#include <locale.h>
+
+#include <string>
+
+namespace quarn {
+namespace locale {
+namespace conv {
+namespace impl {
+
+class transliteration_scope {
+ public:
+  // The tables of the C library's locale `name`, or of "C" when it has no such locale.
+  explicit transliteration_scope(const std::string& name);
+  transliteration_scope(const transliteration_scope&) = delete;
+  transliteration_scope& operator=(const transliteration_scope&) = delete;
+  ~transliteration_scope();
+
+ private:
+  locale_t own_;
+  locale_t previous_ = nullptr;
+};
+
+}  // namespace impl
+}  // namespace conv
+}  // namespace locale
+}  // namespace quarn
+
+#endif
