@@ -5,7 +5,8 @@
 # quarn_add_demo_run(<example> [EXPECT_FAILURE] [WORKING_DIRECTORY <dir>] [ENV <var=value>...]
 #                    [ARGS <arg>...])
 #   One run of an example in `make demo`; its output is shown. EXPECT_FAILURE marks a run that
-#   demonstrates an error and must exit non-zero. The demo runs double as smoke tests.
+#   demonstrates an error and must exit non-zero. The demo runs double as smoke tests; the runs
+#   of one example run in the order declared, one at a time.
 # quarn_add_example_check(<example> <case> EXIT <status> [WORKING_DIRECTORY <dir>]
 #                         [ENV <var=value>...] [ARGS <arg>...] [STDOUT <text>...]
 #                         [STDERR <text>...] [ABSENT <glob>...])
@@ -78,7 +79,16 @@ message(\"(exit status \${rc})\")
   set_property(GLOBAL APPEND PROPERTY QUARN_DEMO_SCRIPTS ${script})
   set_property(GLOBAL APPEND PROPERTY QUARN_DEMO_TARGETS ${example})
   if(QUARN_BUILD_TESTS)
-    add_test(NAME demo-${count}-${example} COMMAND ${CMAKE_COMMAND} -P ${script})
+    # A run may read what the example's previous run wrote: the runs of one example keep their
+    # order and never overlap when CTest runs tests in parallel.
+    set(test demo-${count}-${example})
+    add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -P ${script})
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK demo-${example})
+    get_property(previous GLOBAL PROPERTY QUARN_LAST_DEMO_TEST_${example})
+    if(previous)
+      set_tests_properties(${test} PROPERTIES DEPENDS ${previous})
+    endif()
+    set_property(GLOBAL PROPERTY QUARN_LAST_DEMO_TEST_${example} ${test})
   endif()
 endfunction()
 
