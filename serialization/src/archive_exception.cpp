@@ -188,29 +188,31 @@ archive_exception archive_exception::unregistered_class(const std::type_info& ty
   return unregistered_class(name, missing);
 }
 
-archive_exception archive_exception::unregistered_class(const serialization::extended_type_info& type,
-                                                        missing_registration missing) noexcept {
+archive_exception archive_exception::unregistered_class(
+    const serialization::extended_type_info& type, missing_registration missing) noexcept {
   char name[buffer_size];
   copy_readable(name, type);
   return unregistered_class(name, missing);
 }
 
-archive_exception archive_exception::unsupported_class_version(const serialization::extended_type_info& type,
-                                                               unsigned int stored, unsigned int known) noexcept {
+archive_exception archive_exception::unsupported_class_version(
+    const serialization::extended_type_info& type, unsigned int stored,
+    unsigned int known) noexcept {
   char name[buffer_size];
   copy_readable(name, type);
   char stored_text[16];
   char known_text[16];
   char detail[buffer_size];
   archive_exception e(ex_unsupported_class_version,
-                      joined(detail, {name, ": ", decimal(stored_text, stored), " in the archive, newer than ",
-                                      decimal(known_text, known)}));
+                      joined(detail, {name, ": ", decimal(stored_text, stored),
+                                      " in the archive, newer than ", decimal(known_text, known)}));
   copy_cut(e.class_name_, name);
   return e;
 }
 
-archive_exception archive_exception::unregistered_void_cast(const serialization::extended_type_info& derived,
-                                                            const serialization::extended_type_info& base) noexcept {
+archive_exception archive_exception::unregistered_void_cast(
+    const serialization::extended_type_info& derived,
+    const serialization::extended_type_info& base) noexcept {
   char derived_name[buffer_size];
   char base_name[buffer_size];
   copy_readable(derived_name, derived);

@@ -254,7 +254,9 @@ const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
       class_name_type class_name(name);
       ar.vload(class_name);
       using missing = archive_exception::missing_registration;
-      if (name[0] == '\0') throw archive_exception(archive_exception::ex_unregistered_class, "the archive names no class");
+      if (name[0] == '\0') {
+        throw archive_exception(archive_exception::ex_unregistered_class, "the archive names no class");
+      }
       const serialization::extended_type_info* type = serialization::extended_type_info::find(name);
       if (type == nullptr) throw archive_exception::unregistered_class(name, missing::key);
       piser = lookup_fn(*type);

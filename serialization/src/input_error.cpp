@@ -35,13 +35,15 @@ std::string escaped(std::uint32_t code, bool wide) {
   } else if (!wide || code < 0x80) {
     std::snprintf(text, sizeof text, "\\x%02x", static_cast<unsigned int>(code));
   } else {
-    std::snprintf(text, sizeof text, code > 0xffff ? "\\U%08x" : "\\u%04x", static_cast<unsigned int>(code));
+    std::snprintf(text, sizeof text, code > 0xffff ? "\\U%08x" : "\\u%04x",
+                  static_cast<unsigned int>(code));
   }
   return text;
 }
 
 template <class Char>
-[[noreturn]] void refuse(const input_place& place, const Char* found, std::size_t length, const char* problem) {
+[[noreturn]] void refuse(const input_place& place, const Char* found, std::size_t length,
+                         const char* problem) {
   std::string cause = "found \"";
   for (std::size_t i = 0; i < std::min(length, shown_characters); ++i) {
     const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(found[i]));
@@ -63,10 +65,12 @@ void throw_input_ended(const input_place& place, std::size_t end) {
 void throw_stream_failed(const input_place& place) {
   // A stream that fails before the archive has read anything is most often a file that
   // could not be opened.
-  raise(place, place.offset == 0 ? "the stream has failed (file not open?)" : "the stream has failed");
+  raise(place,
+        place.offset == 0 ? "the stream has failed (file not open?)" : "the stream has failed");
 }
 
-void throw_input_refused(const input_place& place, const char* found, std::size_t length, const char* problem) {
+void throw_input_refused(const input_place& place, const char* found, std::size_t length,
+                         const char* problem) {
   refuse(place, found, length, problem);
 }
 

@@ -61,16 +61,20 @@ class QUARN_SERIALIZATION_DECL archive_exception : public virtual std::exception
   // "unregistered class - <name>: <advice>", with the class named readably: by its export
   // key as the archive stores it, or by its name in the source. class_name() tells the name
   // alone.
-  static archive_exception unregistered_class(const char* class_name, missing_registration missing) noexcept;
-  static archive_exception unregistered_class(const std::type_info& type, missing_registration missing) noexcept;
+  static archive_exception unregistered_class(const char* class_name,
+                                              missing_registration missing) noexcept;
+  static archive_exception unregistered_class(const std::type_info& type,
+                                              missing_registration missing) noexcept;
   static archive_exception unregistered_class(const serialization::extended_type_info& type,
                                               missing_registration missing) noexcept;
   // "class version <name>: <stored> in the archive, newer than <known>".
   static archive_exception unsupported_class_version(const serialization::extended_type_info& type,
-                                                     unsigned int stored, unsigned int known) noexcept;
+                                                     unsigned int stored,
+                                                     unsigned int known) noexcept;
   // "unregistered void cast <derived><-<base>", the classes named readably.
-  static archive_exception unregistered_void_cast(const serialization::extended_type_info& derived,
-                                                  const serialization::extended_type_info& base) noexcept;
+  static archive_exception unregistered_void_cast(
+      const serialization::extended_type_info& derived,
+      const serialization::extended_type_info& base) noexcept;
   // The class the exception is about, or "" when it names none.
   const char* class_name() const noexcept { return class_name_; }
 

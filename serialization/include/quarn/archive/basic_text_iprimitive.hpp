@@ -69,7 +69,8 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   // naming `what`, at the end of the stream or for a run that cannot be a number.
   std::size_t read_token(char* text, std::size_t capacity, const char* what);
   // The number `what` read as the `length` characters of `text` did not parse to `result`.
-  [[noreturn]] void refuse_number(const char* text, std::size_t length, std::errc result, const char* what) const;
+  [[noreturn]] void refuse_number(const char* text, std::size_t length, std::errc result,
+                                  const char* what) const;
   // Reads exactly `count` characters of `what` or throws "input stream error".
   void read_characters(char_type* s, std::size_t count, const char* what);
   // Consumes the one character that separates a length from the characters it counts.

@@ -61,21 +61,23 @@ struct dependent_false : std::false_type {};
 // as the argument of this template, under the line of the program that saves or loads it.
 template <class T>
 struct cannot_save {
-  static_assert(dependent_false<T>::value,
-                "no serialize function saves this type (the argument of "
-                "quarn::serialization::cannot_save): for a standard library type include its header "
-                "from quarn/serialization/, such as <quarn/serialization/vector.hpp> for std::vector; "
-                "for a class of your own define serialize(Archive&, const unsigned int), or "
-                "save(Archive&, const unsigned int) const and load");
+  static_assert(
+      dependent_false<T>::value,
+      "no serialize function saves this type (the argument of "
+      "quarn::serialization::cannot_save): for a standard library type include its header "
+      "from quarn/serialization/, such as <quarn/serialization/vector.hpp> for std::vector; "
+      "for a class of your own define serialize(Archive&, const unsigned int), or "
+      "save(Archive&, const unsigned int) const and load");
 };
 template <class T>
 struct cannot_load {
-  static_assert(dependent_false<T>::value,
-                "no serialize function loads this type (the argument of "
-                "quarn::serialization::cannot_load): for a standard library type include its header "
-                "from quarn/serialization/, such as <quarn/serialization/vector.hpp> for std::vector; "
-                "for a class of your own define serialize(Archive&, const unsigned int), or "
-                "load(Archive&, const unsigned int) and save");
+  static_assert(
+      dependent_false<T>::value,
+      "no serialize function loads this type (the argument of "
+      "quarn::serialization::cannot_load): for a standard library type include its header "
+      "from quarn/serialization/, such as <quarn/serialization/vector.hpp> for std::vector; "
+      "for a class of your own define serialize(Archive&, const unsigned int), or "
+      "load(Archive&, const unsigned int) and save");
 };
 
 namespace detail {
@@ -127,7 +129,8 @@ namespace detail {
 // its own, found as serialize_adl below finds it, or by the general one.
 template <class Archive, class T>
 constexpr bool is_serializable() {
-  using chosen = decltype(serialize(std::declval<Archive&>(), std::declval<T&>(), std::declval<version_argument>()));
+  using chosen = decltype(serialize(std::declval<Archive&>(), std::declval<T&>(),
+                                    std::declval<version_argument>()));
   if constexpr (std::is_same<chosen, general_serialize>::value) {
     return has_split_functions<Archive, T>();
   } else {

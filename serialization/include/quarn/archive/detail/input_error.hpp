@@ -32,15 +32,20 @@ input_place place_of(const char* what, std::size_t offset) noexcept {
 }
 
 // The input ended at offset `end`, or held nothing at all.
-[[noreturn]] QUARN_SERIALIZATION_DECL void throw_input_ended(const input_place& place, std::size_t end);
+[[noreturn]] QUARN_SERIALIZATION_DECL void throw_input_ended(const input_place& place,
+                                                             std::size_t end);
 // The stream had failed, or had no buffer, before the archive read the value.
 [[noreturn]] QUARN_SERIALIZATION_DECL void throw_stream_failed(const input_place& place);
 // The `length` characters found at the place are not the value; `problem` says why ("not a
 // number"), or is null when the place says it.
-[[noreturn]] QUARN_SERIALIZATION_DECL void throw_input_refused(const input_place& place, const char* found,
-                                                               std::size_t length, const char* problem);
-[[noreturn]] QUARN_SERIALIZATION_DECL void throw_input_refused(const input_place& place, const wchar_t* found,
-                                                               std::size_t length, const char* problem);
+[[noreturn]] QUARN_SERIALIZATION_DECL void throw_input_refused(const input_place& place,
+                                                               const char* found,
+                                                               std::size_t length,
+                                                               const char* problem);
+[[noreturn]] QUARN_SERIALIZATION_DECL void throw_input_refused(const input_place& place,
+                                                               const wchar_t* found,
+                                                               std::size_t length,
+                                                               const char* problem);
 
 }  // namespace detail
 }  // namespace archive

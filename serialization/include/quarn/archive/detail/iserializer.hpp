@@ -72,8 +72,8 @@ class pointer_iserializer : public basic_pointer_iserializer {
 
   void* allocate_object() const override {
     if constexpr (std::is_abstract<T>::value) {
-      throw archive_exception::unregistered_class(descriptor(),
-                                                  archive_exception::missing_registration::concrete);
+      throw archive_exception::unregistered_class(
+          descriptor(), archive_exception::missing_registration::concrete);
     } else {
       return serialization::access::allocate<T>();
     }
@@ -146,7 +146,8 @@ loaded_pointer<T> load_serializable_pointer(Archive& ar) {
 template <class Archive, class T>
 loaded_pointer<T> load_pointer_to(Archive& ar) {
   static_assert(std::is_class<T>::value, "only pointers to classes can be serialized");
-  if constexpr (std::is_abstract<T>::value || serialization::detail::is_serializable<Archive, T>()) {
+  if constexpr (std::is_abstract<T>::value ||
+                serialization::detail::is_serializable<Archive, T>()) {
     return load_serializable_pointer<Archive, T>(ar);
   } else {
     // Nothing else is instantiated for T, so that this is the one error, at the caller's line.

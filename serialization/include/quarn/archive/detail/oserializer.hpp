@@ -131,7 +131,9 @@ void save_serializable_pointer(Archive& ar, const T* t) {
         serialization::singleton<serialization::extended_type_info_typeid<T>>::get_const_instance();
     const serialization::extended_type_info* actual = declared.get_derived_extended_type_info(*t);
     using missing = archive_exception::missing_registration;
-    if (actual == nullptr) throw archive_exception::unregistered_class(typeid(*t), missing::to_save);
+    if (actual == nullptr) {
+      throw archive_exception::unregistered_class(typeid(*t), missing::to_save);
+    }
     if (*actual == declared && poser != nullptr) {
       ar.save_pointer(t, poser);
       return;
@@ -140,7 +142,9 @@ void save_serializable_pointer(Archive& ar, const T* t) {
     if (most_derived == nullptr) throw archive_exception::unregistered_void_cast(*actual, declared);
     const auto* actual_poser =
         static_cast<const basic_pointer_oserializer*>(archive_serializer_map<Archive>::find(*actual));
-    if (actual_poser == nullptr) throw archive_exception::unregistered_class(*actual, missing::for_archive);
+    if (actual_poser == nullptr) {
+      throw archive_exception::unregistered_class(*actual, missing::for_archive);
+    }
     ar.save_pointer(most_derived, actual_poser);
   }
 }
@@ -148,7 +152,8 @@ void save_serializable_pointer(Archive& ar, const T* t) {
 template <class Archive, class T>
 void save_pointer(Archive& ar, const T* t) {
   static_assert(std::is_class<T>::value, "only pointers to classes can be serialized");
-  if constexpr (std::is_abstract<T>::value || serialization::detail::is_serializable<Archive, T>()) {
+  if constexpr (std::is_abstract<T>::value ||
+                serialization::detail::is_serializable<Archive, T>()) {
     save_serializable_pointer(ar, t);
   } else {
     // Nothing else is instantiated for T, so that this is the one error, at the caller's line.

@@ -13,7 +13,8 @@ namespace detail {
 
 template <class T>
 constexpr const char* value_name() noexcept {
-  if constexpr (std::is_same<T, class_id_type>::value || std::is_same<T, class_id_optional_type>::value ||
+  if constexpr (std::is_same<T, class_id_type>::value ||
+                std::is_same<T, class_id_optional_type>::value ||
                 std::is_same<T, class_id_reference_type>::value) {
     return "class id";
   } else if constexpr (std::is_same<T, object_id_type>::value) {

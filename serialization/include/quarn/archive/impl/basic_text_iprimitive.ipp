@@ -90,19 +90,23 @@ std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t c
   auto c = reader_.peek();
   while (detail::is_space_read<traits>(c)) c = reader_.next();
   const std::size_t start = reader_.consumed();
-  const detail::input_place place = detail::place_of<char_type>(what, start);
   std::size_t length = 0;
   for (; !traits::eq_int_type(c, traits::eof()); c = reader_.next()) {
-    const long code = static_cast<long>(traits::to_char_type(c));
-    if (detail::is_text_space(code) || traits::to_char_type(c) == token_end_) break;
+    const char_type ch = traits::to_char_type(c);
+    const long code = static_cast<long>(ch);
+    if (detail::is_text_space(code) || ch == token_end_) break;
     // Numbers are ASCII; anything else, or a run longer than any number, is not one.
-    if (code <= 0 || code > 127 || length == capacity) detail::refuse_token(place, text, length, traits::to_char_type(c));
+    if (code <= 0 || code > 127 || length == capacity) {
+      detail::refuse_token(detail::place_of<char_type>(what, start), text, length, ch);
+    }
     text[length++] = static_cast<char>(code);
   }
   if (length == 0) {
-    if (traits::eq_int_type(c, traits::eof())) detail::throw_input_ended(place, start);
+    if (traits::eq_int_type(c, traits::eof())) {
+      detail::throw_input_ended(detail::place_of<char_type>(what, start), start);
+    }
     // The delimiter that ends XML text, where a number belongs.
-    detail::refuse_token(place, text, length, traits::to_char_type(c));
+    detail::refuse_token(detail::place_of<char_type>(what, start), text, length, traits::to_char_type(c));
   }
   return length;
 }
@@ -119,7 +123,8 @@ void basic_text_iprimitive<IStream>::read_characters(char_type* s, std::size_t c
   check_stream(what);
   const std::size_t taken = reader_.take(s, count);
   if (taken != count) {
-    detail::throw_input_ended(detail::place_of<char_type>(what, reader_.consumed() - taken), reader_.consumed());
+    const std::size_t end = reader_.consumed();
+    detail::throw_input_ended(detail::place_of<char_type>(what, end - taken), end);
   }
 }
 
