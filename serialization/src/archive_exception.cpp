@@ -4,8 +4,10 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace quarn {
 namespace archive {
@@ -28,6 +30,52 @@ void copy_readable(char (&buffer)[N], const std::type_info& type) noexcept {
   char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   copy_cut(buffer, status == 0 && readable != nullptr ? readable : type.name());
   std::free(readable);
+}
+
+// A descriptor of the typeid system knows the type itself; others know their key at best.
+template <std::size_t N>
+void copy_readable(char (&buffer)[N], const serialization::extended_type_info& type) noexcept {
+  if (type.type_system_id() == 1) {
+    using typeid_descriptor = serialization::typeid_system::extended_type_info_typeid_0;
+    const auto& typed = static_cast<const typeid_descriptor&>(type);
+    if (typed.std_type() != nullptr) return copy_readable(buffer, *typed.std_type());
+  }
+  copy_cut(buffer, type.get_key() != nullptr ? type.get_key() : type.debug_name());
+}
+
+const char* advice(archive_exception::missing_registration missing) noexcept {
+  using missing_registration = archive_exception::missing_registration;
+  switch (missing) {
+    case missing_registration::to_save:
+      return "export it (QUARN_CLASS_EXPORT) or register_type it before saving";
+    case missing_registration::to_load:
+      return "export it (QUARN_CLASS_EXPORT) or register_type it before loading";
+    case missing_registration::key:
+      return "no class is exported under this name (QUARN_CLASS_EXPORT)";
+    case missing_registration::for_archive:
+      return "export it (QUARN_CLASS_EXPORT) after this archive's header";
+    case missing_registration::concrete:
+      return "an abstract class, which cannot be created";
+  }
+  return "";
+}
+
+// The texts one after the other in `buffer`, cut to fit with the terminator.
+template <std::size_t N>
+const char* joined(char (&buffer)[N], std::initializer_list<const char*> texts) noexcept {
+  std::size_t length = 0;
+  for (const char* text : texts) {
+    while (*text != '\0' && length + 1 < N) buffer[length++] = *text++;
+  }
+  buffer[length] = '\0';
+  return buffer;
+}
+
+// Decimal text of `value`, in `buffer`.
+template <std::size_t N>
+const char* decimal(char (&buffer)[N], unsigned int value) noexcept {
+  *std::to_chars(buffer, buffer + N - 1, value).ptr = '\0';
+  return buffer;
 }
 
 }  // namespace
@@ -125,27 +173,51 @@ archive_exception& archive_exception::operator=(const archive_exception& other) 
   return *this;
 }
 
-archive_exception archive_exception::unregistered_class(const char* class_name) noexcept {
-  archive_exception e(ex_unregistered_class);
+archive_exception archive_exception::unregistered_class(const char* class_name,
+                                                        missing_registration missing) noexcept {
+  char detail[buffer_size];
+  archive_exception e(ex_unregistered_class, joined(detail, {class_name, ": ", advice(missing)}));
   copy_cut(e.class_name_, class_name);
   return e;
 }
 
-archive_exception archive_exception::unregistered_class(const std::type_info& type) noexcept {
-  archive_exception e(ex_unregistered_class);
-  copy_readable(e.class_name_, type);
-  return e;
+archive_exception archive_exception::unregistered_class(const std::type_info& type,
+                                                        missing_registration missing) noexcept {
+  char name[buffer_size];
+  copy_readable(name, type);
+  return unregistered_class(name, missing);
 }
 
 archive_exception archive_exception::unregistered_class(
-    const serialization::extended_type_info& type) noexcept {
-  // A descriptor of the typeid system knows the type itself; others know their key at best.
-  if (type.type_system_id() == 1) {
-    using typeid_descriptor = serialization::typeid_system::extended_type_info_typeid_0;
-    const auto& typed = static_cast<const typeid_descriptor&>(type);
-    if (typed.std_type() != nullptr) return unregistered_class(*typed.std_type());
-  }
-  return unregistered_class(type.get_key() != nullptr ? type.get_key() : type.debug_name());
+    const serialization::extended_type_info& type, missing_registration missing) noexcept {
+  char name[buffer_size];
+  copy_readable(name, type);
+  return unregistered_class(name, missing);
+}
+
+archive_exception archive_exception::unsupported_class_version(
+    const serialization::extended_type_info& type, unsigned int stored,
+    unsigned int known) noexcept {
+  char name[buffer_size];
+  copy_readable(name, type);
+  char stored_text[16];
+  char known_text[16];
+  char detail[buffer_size];
+  archive_exception e(ex_unsupported_class_version,
+                      joined(detail, {name, ": ", decimal(stored_text, stored),
+                                      " in the archive, newer than ", decimal(known_text, known)}));
+  copy_cut(e.class_name_, name);
+  return e;
+}
+
+archive_exception archive_exception::unregistered_void_cast(
+    const serialization::extended_type_info& derived,
+    const serialization::extended_type_info& base) noexcept {
+  char derived_name[buffer_size];
+  char base_name[buffer_size];
+  copy_readable(derived_name, derived);
+  copy_readable(base_name, base);
+  return archive_exception(ex_unregistered_void_cast, derived_name, base_name);
 }
 
 archive_exception::~archive_exception() noexcept = default;

@@ -253,11 +253,14 @@ const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
       char name[class_name_type::max_length + 1] = {};
       class_name_type class_name(name);
       ar.vload(class_name);
-      if (name[0] == '\0') throw archive_exception(archive_exception::ex_unregistered_class);
+      using missing = archive_exception::missing_registration;
+      if (name[0] == '\0') {
+        throw archive_exception(archive_exception::ex_unregistered_class, "the archive names no class");
+      }
       const serialization::extended_type_info* type = serialization::extended_type_info::find(name);
-      if (type == nullptr) throw archive_exception::unregistered_class(name);
+      if (type == nullptr) throw archive_exception::unregistered_class(name, missing::key);
       piser = lookup_fn(*type);
-      if (piser == nullptr) throw archive_exception::unregistered_class(name);
+      if (piser == nullptr) throw archive_exception::unregistered_class(name, missing::for_archive);
     }
     const basic_iserializer& iser = piser->object_serializer();
     // A class the reader knows already has its number; the writer would have used it.
@@ -267,14 +270,14 @@ const basic_pointer_iserializer* basic_iarchive_impl::load_pointer(
     piser = classes_by_id_[class_id].pointer_serializer;
     if (piser == nullptr) {
       const basic_iserializer& known = *classes_by_id_[class_id].serializer;
-      throw archive_exception::unregistered_class(known.descriptor());
+      throw archive_exception::unregistered_class(known.descriptor(),
+                                                  archive_exception::missing_registration::to_load);
     }
   }
   // Only a class the declared one can point to may be created.
   if (declared != nullptr &&
       !serialization::detail::converts_to(piser->descriptor(), declared->descriptor())) {
-    throw archive_exception(archive_exception::ex_unregistered_void_cast, piser->descriptor().debug_name(),
-                            declared->descriptor().debug_name());
+    throw archive_exception::unregistered_void_cast(piser->descriptor(), declared->descriptor());
   }
   read_class_preamble(ar, class_id);
   const class_entry& entry = classes_by_id_[class_id];

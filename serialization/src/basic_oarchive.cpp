@@ -135,7 +135,8 @@ void basic_oarchive_impl::save_pointer(basic_oarchive& ar, const void* t,
     if (found.second && oser.polymorphic_class()) {
       const char* key = oser.descriptor().get_key();
       if (key == nullptr) {
-        throw archive_exception::unregistered_class(oser.descriptor());
+        throw archive_exception::unregistered_class(
+            oser.descriptor(), archive_exception::missing_registration::to_save);
       }
       if (std::strlen(key) > class_name_type::max_length) {
         throw archive_exception(archive_exception::ex_class_name_too_long);

@@ -194,9 +194,10 @@ TEST(BinaryFormat, HeaderChecks) {
       {"newer version", header_of_version(std::string("\x15\x00", 2)), archive_exception::ex_unsupported_version,
        "unsupported version"},
       // The end of the input where the version byte belongs is a stream error, not a version.
-      {"no version", current_header.substr(0, 30), archive_exception::ex_input_stream_error, "input stream error"},
+      {"no version", current_header.substr(0, 30), archive_exception::ex_input_stream_error,
+       "input stream error-archive version at byte 30-the input ends there"},
       {"half a version", current_header.substr(0, 31), archive_exception::ex_input_stream_error,
-       "input stream error"},
+       "input stream error-archive version at byte 30-the input ends at byte 31"},
   };
   for (const row& r : rows) {
     std::string message;

@@ -62,6 +62,10 @@ TEST(ArchiveException, LongTextsStayInTheBuffer) {
   const archive_exception e(archive_exception::ex_unregistered_void_cast, long_name.c_str(), long_name.c_str());
   EXPECT_EQ(std::strlen(e.what()), 127u);
   EXPECT_EQ(std::string(e.what()), "unregistered void cast " + std::string(104, 'x'));
+  const archive_exception unregistered = archive_exception::unregistered_class(
+      long_name.c_str(), archive_exception::missing_registration::to_save);
+  EXPECT_EQ(std::string(unregistered.what()), "unregistered class - " + std::string(106, 'x'));
+  EXPECT_EQ(std::string(unregistered.class_name()), std::string(127, 'x'));
 }
 
 class appending_exception : public archive_exception {

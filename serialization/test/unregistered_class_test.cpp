@@ -1,5 +1,5 @@
-// "unregistered class" is the fixed text that callers compare; the class it is about, when
-// known, comes separately and readable.
+// "unregistered class" names the class it is about in its message (error_message_test pins
+// the messages); class_name() gives the class alone, readable, to a program that handles it.
 #include "archive_text.hpp"
 
 #include <quarn/archive/archive_exception.hpp>
@@ -40,12 +40,11 @@ archive_exception caught(Action action) {
   return archive_exception(archive_exception::ex_uninitialized);
 }
 
-TEST(UnregisteredClass, MessageIsTheBareTextAndTheClassComesApart) {
+TEST(UnregisteredClass, ClassNameComesAlone) {
   const hidden_gadget g;
   const gadget* through_base = &g;
   const archive_exception saving = caught([&] { quarn_test::save_text(through_base); });
   EXPECT_EQ(saving.code, archive_exception::ex_unregistered_class);
-  EXPECT_STREQ(saving.what(), "unregistered class");
   EXPECT_EQ(std::string(saving.class_name()), "(anonymous namespace)::hidden_gadget");
 
   // A class named in the archive that nothing registered (class 0 is the declared one).
@@ -53,7 +52,6 @@ TEST(UnregisteredClass, MessageIsTheBareTextAndTheClassComesApart) {
   gadget* loaded = nullptr;
   const archive_exception loading = caught([&] { quarn_test::load_text(unknown, loaded); });
   EXPECT_EQ(loading.code, archive_exception::ex_unregistered_class);
-  EXPECT_STREQ(loading.what(), "unregistered class");
   EXPECT_STREQ(loading.class_name(), "nowhere");
   EXPECT_EQ(loaded, nullptr);
 

@@ -238,9 +238,9 @@ TEST(XmlFormat, ReaderTextErrors) {
       {"<s>&#4294967296;</s>", "unrecognized XML syntax"},
       {"<s>&bogus;</s>", "unrecognized XML syntax"},
       {"<t>x</t>", "XML start/end tag mismatch - s"},
-      {"<s>x", "input stream error"},
-      {"<s", "input stream error"},
-      {"<s>x</s", "input stream error"},
+      {"<s>x", "input stream error-element text at byte 208-the input ends at byte 209"},
+      {"<s", "input stream error-start tag at byte 205-the input ends at byte 207"},
+      {"<s>x</s", "input stream error-end tag at byte 209-the input ends at byte 212"},
   };
   for (const row& r : rows) {
     // Nested, so that the end tag is checked.
@@ -320,7 +320,7 @@ TEST(XmlFormat, Headers) {
        "invalid signature"},
       {"longer", declaration + doctype + "<quarn_serialization signature=\"serialization::archives\" version=\"20\">",
        "invalid signature"},
-      {"cut", header.substr(0, 70), "input stream error"},
+      {"cut", header.substr(0, 70), "input stream error-document type at byte 57-the input ends at byte 70"},
   };
   for (const row& r : rows) {
     std::istringstream in(r.document);

@@ -1,5 +1,6 @@
 // The exception every archive throws. Its message is fixed by its code, with up to two extra
-// texts (a class name, a system error text) appended, and always fits in 127 characters.
+// texts appended (a class name and what to do about it; what a failed read was reading,
+// where, and why), and always fits in 127 characters.
 #ifndef QUARN_ARCHIVE_ARCHIVE_EXCEPTION_HPP
 #define QUARN_ARCHIVE_ARCHIVE_EXCEPTION_HPP
 
@@ -48,12 +49,32 @@ class QUARN_SERIALIZATION_DECL archive_exception : public virtual std::exception
   ~archive_exception() noexcept override;
   const char* what() const noexcept override;
 
-  // "unregistered class" about one class: the message is the bare text, which callers compare,
-  // and class_name() tells the class, readable rather than mangled.
-  static archive_exception unregistered_class(const char* class_name) noexcept;
-  static archive_exception unregistered_class(const std::type_info& type) noexcept;
-  static archive_exception unregistered_class(
-      const serialization::extended_type_info& type) noexcept;
+  // What a class lacks to be saved or loaded through a pointer; it chooses the advice that
+  // "unregistered class" gives after the class's name.
+  enum class missing_registration {
+    to_save,      // neither exported nor given to register_type before it was saved
+    to_load,      // neither exported nor given to register_type before it was loaded
+    key,          // the archive names a class by a key that no class is exported under
+    for_archive,  // exported, but not for this archive (the archive's header came later)
+    concrete,     // an abstract class, which cannot be created
+  };
+  // "unregistered class - <name>: <advice>", with the class named readably: by its export
+  // key as the archive stores it, or by its name in the source. class_name() tells the name
+  // alone.
+  static archive_exception unregistered_class(const char* class_name,
+                                              missing_registration missing) noexcept;
+  static archive_exception unregistered_class(const std::type_info& type,
+                                              missing_registration missing) noexcept;
+  static archive_exception unregistered_class(const serialization::extended_type_info& type,
+                                              missing_registration missing) noexcept;
+  // "class version <name>: <stored> in the archive, newer than <known>".
+  static archive_exception unsupported_class_version(const serialization::extended_type_info& type,
+                                                     unsigned int stored,
+                                                     unsigned int known) noexcept;
+  // "unregistered void cast <derived><-<base>", the classes named readably.
+  static archive_exception unregistered_void_cast(
+      const serialization::extended_type_info& derived,
+      const serialization::extended_type_info& base) noexcept;
   // The class the exception is about, or "" when it names none.
   const char* class_name() const noexcept { return class_name_; }
 

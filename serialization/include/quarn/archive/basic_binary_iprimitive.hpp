@@ -1,11 +1,14 @@
 // Reads single values back as native bytes from a stream buffer, the counterpart of
-// basic_binary_oprimitive. A value cut short by the end of the input is "input stream error".
+// basic_binary_oprimitive. A value cut short by the end of the input is "input stream error",
+// which names the value and the byte where it began.
 #ifndef QUARN_ARCHIVE_BASIC_BINARY_IPRIMITIVE_HPP
 #define QUARN_ARCHIVE_BASIC_BINARY_IPRIMITIVE_HPP
 
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
+#include <quarn/archive/detail/input_error.hpp>
 #include <quarn/archive/detail/stream_reader.hpp>
+#include <quarn/archive/detail/value_names.hpp>
 #include <quarn/serialization/level.hpp>
 
 #include <cstddef>
@@ -26,11 +29,16 @@ class QUARN_SERIALIZATION_DECL basic_binary_iprimitive {
   template <class T>
   void load(T& t) {
     if constexpr (serialization::detail::is_token<T>::value) {
-      load(t.get());
+      load_number(t.get(), detail::value_name<T>());
     } else {
-      static_assert(std::is_arithmetic<T>::value, "not a primitive value");
-      load_binary(&t, sizeof t);
+      load_number(t, detail::value_name<T>());
     }
+  }
+  // Reads one number; `what` names it if the input ends before it ("class version").
+  template <class T>
+  void load_number(T& t, const char* what) {
+    static_assert(std::is_arithmetic<T>::value, "not a primitive value");
+    load_binary(&t, sizeof t, what);
   }
   // Any byte but 0 is true: a bool never holds another value.
   void load(bool& t);
@@ -51,12 +59,16 @@ class QUARN_SERIALIZATION_DECL basic_binary_iprimitive {
   // A bare pointer does not tell how much room is behind it: pass the capacity instead.
   template <class C, std::enable_if_t<std::is_same<C, char>::value || std::is_same<C, wchar_t>::value, int> = 0>
   void load(C*&) = delete;
-  // Inline, as every value comes this way.
-  void load_binary(void* address, std::size_t count) {
+  void load_binary(void* address, std::size_t count) { load_binary(address, count, "binary data"); }
+  // Inline, as every value comes this way; `what` names the bytes if the input ends before
+  // them.
+  void load_binary(void* address, std::size_t count, const char* what) {
     const std::size_t units = count / sizeof(Elem);
     const std::size_t taken = reader_.take(static_cast<Elem*>(address), units);
-    reader_.count(taken);
-    if (taken != units) throw archive_exception(archive_exception::ex_input_stream_error);
+    if (taken != units) {
+      const std::size_t end = reader_.consumed();
+      detail::throw_input_ended(detail::place_of<Elem>(what, end - taken), end);
+    }
   }
 
   // Reads and checks the type sizes and the byte-order marker.

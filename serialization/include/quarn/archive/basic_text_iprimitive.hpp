@@ -1,6 +1,7 @@
 // Reads single values from a text stream, the counterpart of basic_text_oprimitive. Every
 // number is one whitespace-delimited token that must parse completely and fit its type; a
-// malformed or truncated archive ends in archive_exception, never in a wrong value.
+// malformed or truncated archive ends in archive_exception, never in a wrong value, and the
+// exception says what was read, at which character, and what was found there.
 #ifndef QUARN_ARCHIVE_BASIC_TEXT_IPRIMITIVE_HPP
 #define QUARN_ARCHIVE_BASIC_TEXT_IPRIMITIVE_HPP
 
@@ -8,11 +9,13 @@
 #include <quarn/archive/basic_archive.hpp>
 #include <quarn/archive/detail/stream_reader.hpp>
 #include <quarn/archive/detail/text_numbers.hpp>
+#include <quarn/archive/detail/value_names.hpp>
 #include <quarn/serialization/level.hpp>
 
 #include <cstddef>
 #include <ios>
 #include <locale>
+#include <system_error>
 #include <type_traits>
 
 namespace quarn {
@@ -34,15 +37,19 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   template <class T>
   void load(T& t) {
     if constexpr (serialization::detail::is_token<T>::value) {
-      load(t.get());
+      load_number(t.get(), detail::value_name<T>());
     } else {
-      static_assert(std::is_arithmetic<T>::value, "not a primitive value");
-      char text[detail::max_number_text];
-      const std::size_t length = read_token(text, sizeof text);
-      if (!detail::parse_number(text, text + length, t)) {
-        throw archive_exception(archive_exception::ex_input_stream_error);
-      }
+      load_number(t, detail::value_name<T>());
     }
+  }
+  // Reads one number; `what` names it if it cannot be read ("class version", "string length").
+  template <class T>
+  void load_number(T& t, const char* what) {
+    static_assert(std::is_arithmetic<T>::value, "not a primitive value");
+    char text[detail::max_number_text];
+    const std::size_t length = read_token(text, sizeof text, what);
+    const std::errc result = detail::parse_number(text, text + length, t);
+    if (result != std::errc()) refuse_number(text, length, result, what);
   }
 
   void load_binary(void* address, std::size_t count);
@@ -58,11 +65,14 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   std::size_t consumed() const noexcept { return reader_.consumed(); }
 
   // Skips whitespace and reads the following run of non-whitespace characters into `text`,
-  // leaving the delimiter in the stream; returns its length. Throws "input stream error" at
-  // the end of the stream or for a run that does not fit.
-  std::size_t read_token(char* text, std::size_t capacity);
-  // Reads exactly `count` characters or throws "input stream error".
-  void read_characters(char_type* s, std::size_t count);
+  // leaving the delimiter in the stream; returns its length. Throws "input stream error",
+  // naming `what`, at the end of the stream or for a run that cannot be a number.
+  std::size_t read_token(char* text, std::size_t capacity, const char* what);
+  // The number `what` read as the `length` characters of `text` did not parse to `result`.
+  [[noreturn]] void refuse_number(const char* text, std::size_t length, std::errc result,
+                                  const char* what) const;
+  // Reads exactly `count` characters of `what` or throws "input stream error".
+  void read_characters(char_type* s, std::size_t count, const char* what);
   // Consumes the one character that separates a length from the characters it counts.
   void skip_separator();
 
@@ -74,6 +84,8 @@ class QUARN_SERIALIZATION_DECL basic_text_iprimitive {
   detail::stream_reader<char_type, typename IStream::traits_type>& reader() noexcept { return reader_; }
   // Numbers end at `c` too (XML text ends where the next tag starts).
   void end_tokens_at(char_type c) noexcept { token_end_ = c; }
+  // Throws "input stream error" about `what` if the stream has failed or has no buffer.
+  void check_stream(const char* what) const;
 
   IStream& is;
 

@@ -52,6 +52,8 @@ class QUARN_SERIALIZATION_DECL basic_xml_grammar {
   bool parse_end_tag(reader_type& is);
   // The text up to the next '<', which stays in the input, with its escapes decoded.
   bool parse_string(reader_type& is, string_type& s);
+  // Throws "input stream error" about `what`, showing the tag last read that did not match.
+  [[noreturn]] void refuse(const reader_type& is, const char* what) const;
 
   parsed_fields rv;
 
@@ -59,6 +61,8 @@ class QUARN_SERIALIZATION_DECL basic_xml_grammar {
   // Reads up to `delimiter` and matches `r` against the start of what was read.
   bool my_parse(reader_type& is, rule r, CharType delimiter);
   bool match(rule r);
+  // How many characters of whitespace the buffer starts with.
+  std::size_t leading_space() const noexcept;
 
   string_type buffer_;
 };

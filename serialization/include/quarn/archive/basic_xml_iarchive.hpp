@@ -19,7 +19,7 @@ class QUARN_SERIALIZATION_DECL basic_xml_iarchive : public detail::common_iarchi
   void load_override(tracking_type& t);
 
   // Reads the start tag of the element `name` (nothing for a null name); a tag that is not
-  // one throws "input stream error".
+  // one throws "input stream error", which shows what was found and where.
   void load_start(const char* name);
   // Reads the end tag of the element `name`; one that closes another element throws
   // xml_archive_exception "XML start/end tag mismatch", unless the archive has omit_tag_check.

@@ -119,6 +119,7 @@ class polymorphic_iarchive_route : public polymorphic_iarchive, public Impl {
   using polymorphic_iarchive::register_type;
   using Impl::load_override;
   using Impl::load;
+  using Impl::load_binary;
 
   void load(bool& t) override { Impl::load(t); }
   void load(char& t) override { Impl::load(t); }

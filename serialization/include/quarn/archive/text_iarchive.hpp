@@ -47,8 +47,9 @@ class QUARN_SERIALIZATION_DECL text_iarchive_impl : public basic_text_iprimitive
   void load(std::string& s);
   void load(std::wstring& ws);
   // The characters of a string whose length has been read: the separator, then exactly
-  // `size` characters into `s`, then a terminator (so `s` has room for size + 1).
-  void load_characters(char* s, std::size_t size);
+  // `size` characters into `s`, then a terminator (so `s` has room for size + 1). `what`
+  // names the string if it cannot be read.
+  void load_characters(char* s, std::size_t size, const char* what);
   void load_override(class_name_type& t) { basic_text_iarchive<Archive>::load_override(t); }
   using basic_text_iarchive<Archive>::load_override;
 

@@ -48,8 +48,9 @@ class QUARN_WSERIALIZATION_DECL text_wiarchive_impl : public basic_text_iprimiti
   template <class C, std::enable_if_t<std::is_same<C, char>::value || std::is_same<C, wchar_t>::value, int> = 0>
   void load(C*&) = delete;
   // The characters of a narrow string whose length has been read: the separator, then
-  // exactly `size` characters into `s`, then a terminator.
-  void load_characters(char* s, std::size_t size);
+  // exactly `size` characters into `s`, then a terminator. `what` names the string if it
+  // cannot be read.
+  void load_characters(char* s, std::size_t size, const char* what);
   void load_override(class_name_type& t) { basic_text_iarchive<Archive>::load_override(t); }
   using basic_text_iarchive<Archive>::load_override;
 
@@ -60,8 +61,8 @@ class QUARN_WSERIALIZATION_DECL text_wiarchive_impl : public basic_text_iprimiti
   ~text_wiarchive_impl() = default;
 
  private:
-  // `count` wide characters narrowed into `s`.
-  void read_narrowed(char* s, std::size_t count);
+  // `count` wide characters of `what` narrowed into `s`.
+  void read_narrowed(char* s, std::size_t count, const char* what);
   std::size_t load_length();
 };
 

@@ -62,6 +62,8 @@ class QUARN_SERIALIZATION_DECL xml_iarchive_impl : public basic_text_iprimitive<
   const grammar_type::parsed_fields& fields() const noexcept { return gimpl->rv; }
   bool parse_start_tag() { return gimpl->parse_start_tag(this->reader()); }
   bool parse_end_tag() { return gimpl->parse_end_tag(this->reader()); }
+  // "input stream error" about the tag `what` that the last tag read is not.
+  [[noreturn]] void refuse_tag(const char* what) { gimpl->refuse(this->reader(), what); }
 
  protected:
   xml_iarchive_impl(std::istream& is, unsigned int flags);

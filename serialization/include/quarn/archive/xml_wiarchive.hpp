@@ -61,6 +61,8 @@ class QUARN_WSERIALIZATION_DECL xml_wiarchive_impl : public basic_text_iprimitiv
   const grammar_type::parsed_fields& fields() const noexcept { return gimpl->rv; }
   bool parse_start_tag() { return gimpl->parse_start_tag(this->reader()); }
   bool parse_end_tag() { return gimpl->parse_end_tag(this->reader()); }
+  // "input stream error" about the tag `what` that the last tag read is not.
+  [[noreturn]] void refuse_tag(const char* what) { gimpl->refuse(this->reader(), what); }
 
  protected:
   xml_wiarchive_impl(std::wistream& is, unsigned int flags);

@@ -57,10 +57,52 @@ void call_load(Archive& ar, T& t, version_argument v) {
 template <class T>
 struct dependent_false : std::false_type {};
 
+// Instantiated for a type that nothing saves or loads: the compiler's message shows the type
+// as the argument of this template, under the line of the program that saves or loads it.
+template <class T>
+struct cannot_save {
+  static_assert(
+      dependent_false<T>::value,
+      "no serialize function saves this type (the argument of "
+      "quarn::serialization::cannot_save): for a standard library type include its header "
+      "from quarn/serialization/, such as <quarn/serialization/vector.hpp> for std::vector; "
+      "for a class of your own define serialize(Archive&, const unsigned int), or "
+      "save(Archive&, const unsigned int) const and load");
+};
+template <class T>
+struct cannot_load {
+  static_assert(
+      dependent_false<T>::value,
+      "no serialize function loads this type (the argument of "
+      "quarn::serialization::cannot_load): for a standard library type include its header "
+      "from quarn/serialization/, such as <quarn/serialization/vector.hpp> for std::vector; "
+      "for a class of your own define serialize(Archive&, const unsigned int), or "
+      "load(Archive&, const unsigned int) and save");
+};
+
+namespace detail {
+
+// What the general serialize below returns, which tells it from a serialize of the type's own.
+struct general_serialize {};
+
+// Whether the general serialize finds a member or free function that serializes T.
+template <class Archive, class T>
+constexpr bool has_split_functions() {
+  if constexpr (Archive::is_saving::value) {
+    return access::has_member_serialize<Archive, T> || access::has_member_save<Archive, T> ||
+           free_split::has_free_save<Archive, T>::value;
+  } else {
+    return access::has_member_serialize<Archive, T> || access::has_member_load<Archive, T> ||
+           free_split::has_free_load<Archive, T>::value;
+  }
+}
+
+}  // namespace detail
+
 // Used when T has no serialize function of its own: its serialize member, its save and load
 // members, or free save and load functions, in that order.
 template <class Archive, class T>
-void serialize(Archive& ar, T& t, const unsigned int version) {
+detail::general_serialize serialize(Archive& ar, T& t, const unsigned int version) {
   constexpr bool saving = Archive::is_saving::value;
   const version_argument v{version};
   if constexpr (access::has_member_serialize<Archive, T>) {
@@ -73,13 +115,28 @@ void serialize(Archive& ar, T& t, const unsigned int version) {
     free_split::call_save(ar, static_cast<const T&>(t), v);
   } else if constexpr (!saving && free_split::has_free_load<Archive, T>::value) {
     free_split::call_load(ar, t, v);
+  } else if constexpr (saving) {
+    static_cast<void>(sizeof(cannot_save<T>));
   } else {
-    static_assert(dependent_false<T>::value,
-                  "the type has no serialize function, nor save and load functions");
+    static_cast<void>(sizeof(cannot_load<T>));
   }
+  return {};
 }
 
 namespace detail {
+
+// Whether T can be saved (or loaded, by the archive's direction): by a serialize function of
+// its own, found as serialize_adl below finds it, or by the general one.
+template <class Archive, class T>
+constexpr bool is_serializable() {
+  using chosen = decltype(serialize(std::declval<Archive&>(), std::declval<T&>(),
+                                    std::declval<version_argument>()));
+  if constexpr (std::is_same<chosen, general_serialize>::value) {
+    return has_split_functions<Archive, T>();
+  } else {
+    return true;
+  }
+}
 
 // The one place where the archives call serialize: unqualified, so that a free serialize of
 // the type's own namespace is found and preferred to the general one above.

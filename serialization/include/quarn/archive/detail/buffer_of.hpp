@@ -11,7 +11,7 @@ namespace detail {
 // A stream without a buffer has nothing to read or write: that is the stream error `code`.
 template <class Stream>
 auto& buffer_of(Stream& s, archive_exception::exception_code code) {
-  if (s.rdbuf() == nullptr) throw archive_exception(code);
+  if (s.rdbuf() == nullptr) throw archive_exception(code, "the stream has no buffer");
   return *s.rdbuf();
 }
 

@@ -34,8 +34,8 @@ class iserializer : public basic_iserializer {
 
   void read_object_data(basic_iarchive& ar, void* x, unsigned int stored_version) const override {
     if (stored_version > serialization::version<T>::value) {
-      throw archive_exception(archive_exception::ex_unsupported_class_version,
-                              descriptor().debug_name());
+      throw archive_exception::unsupported_class_version(descriptor(), stored_version,
+                                                         serialization::version<T>::value);
     }
     serialization::detail::serialize_adl(archive_of<Archive>(ar), *static_cast<T*>(x),
                                          stored_version);
@@ -72,7 +72,8 @@ class pointer_iserializer : public basic_pointer_iserializer {
 
   void* allocate_object() const override {
     if constexpr (std::is_abstract<T>::value) {
-      throw archive_exception::unregistered_class(descriptor());
+      throw archive_exception::unregistered_class(
+          descriptor(), archive_exception::missing_registration::concrete);
     } else {
       return serialization::access::allocate<T>();
     }
@@ -121,10 +122,10 @@ struct loaded_pointer {
   void* object;   // the most derived object
 };
 
-// Loads a pointer to T, keeping the address of the most derived object for the owners.
+// Loads a pointer to a class that can be loaded, or to an abstract class (whose objects are
+// loaded as their own classes).
 template <class Archive, class T>
-loaded_pointer<T> load_pointer_to(Archive& ar) {
-  static_assert(std::is_class<T>::value, "only pointers to classes can be serialized");
+loaded_pointer<T> load_serializable_pointer(Archive& ar) {
   const auto& declared = serialization::singleton<pointer_iserializer<Archive, T>>::get_const_instance();
   if constexpr (!std::is_abstract<T>::value) ar.register_basic_serializer(declared.object_serializer());
   void* object = nullptr;
@@ -135,11 +136,24 @@ loaded_pointer<T> load_pointer_to(Archive& ar) {
   if (used->descriptor() != declared.descriptor()) {
     typed = serialization::void_upcast(used->descriptor(), declared.descriptor(), object);
     if (typed == nullptr) {
-      throw archive_exception(archive_exception::ex_unregistered_void_cast,
-                              used->descriptor().debug_name(), declared.descriptor().debug_name());
+      throw archive_exception::unregistered_void_cast(used->descriptor(), declared.descriptor());
     }
   }
   return {static_cast<T*>(typed), object};
+}
+
+// Loads a pointer to T, keeping the address of the most derived object for the owners.
+template <class Archive, class T>
+loaded_pointer<T> load_pointer_to(Archive& ar) {
+  static_assert(std::is_class<T>::value, "only pointers to classes can be serialized");
+  if constexpr (std::is_abstract<T>::value ||
+                serialization::detail::is_serializable<Archive, T>()) {
+    return load_serializable_pointer<Archive, T>(ar);
+  } else {
+    // Nothing else is instantiated for T, so that this is the one error, at the caller's line.
+    static_cast<void>(sizeof(serialization::cannot_load<T>));
+    return {nullptr, nullptr};
+  }
 }
 
 template <class Archive, class T>
@@ -186,7 +200,12 @@ void load_value(Archive& ar, T& t) {
   } else {
     static_assert(implementation_level<T>::value != serialization::not_serializable,
                   "this type cannot be serialized");
-    load_class(ar, t);
+    if constexpr (serialization::detail::is_serializable<Archive, T>()) {
+      load_class(ar, t);
+    } else {
+      // Nothing else is instantiated for T, so that this is the one error, at the caller's line.
+      static_cast<void>(sizeof(serialization::cannot_load<T>));
+    }
   }
 }
 

@@ -115,9 +115,10 @@ void save_class(Archive& ar, const T& t) {
   }
 }
 
+// A pointer to a class that can be saved, or to an abstract class (whose objects are saved as
+// their own classes).
 template <class Archive, class T>
-void save_pointer(Archive& ar, const T* t) {
-  static_assert(std::is_class<T>::value, "only pointers to classes can be serialized");
+void save_serializable_pointer(Archive& ar, const T* t) {
   const basic_pointer_oserializer* poser = register_output_type<Archive, T>(ar);
   if (t == nullptr) {
     ar.save_null_pointer();
@@ -129,20 +130,34 @@ void save_pointer(Archive& ar, const T* t) {
     const auto& declared =
         serialization::singleton<serialization::extended_type_info_typeid<T>>::get_const_instance();
     const serialization::extended_type_info* actual = declared.get_derived_extended_type_info(*t);
-    if (actual == nullptr) throw archive_exception::unregistered_class(typeid(*t));
+    using missing = archive_exception::missing_registration;
+    if (actual == nullptr) {
+      throw archive_exception::unregistered_class(typeid(*t), missing::to_save);
+    }
     if (*actual == declared && poser != nullptr) {
       ar.save_pointer(t, poser);
       return;
     }
     const void* most_derived = serialization::void_downcast(*actual, declared, t);
-    if (most_derived == nullptr) {
-      throw archive_exception(archive_exception::ex_unregistered_void_cast, actual->debug_name(),
-                              declared.debug_name());
-    }
+    if (most_derived == nullptr) throw archive_exception::unregistered_void_cast(*actual, declared);
     const auto* actual_poser =
         static_cast<const basic_pointer_oserializer*>(archive_serializer_map<Archive>::find(*actual));
-    if (actual_poser == nullptr) throw archive_exception::unregistered_class(*actual);
+    if (actual_poser == nullptr) {
+      throw archive_exception::unregistered_class(*actual, missing::for_archive);
+    }
     ar.save_pointer(most_derived, actual_poser);
+  }
+}
+
+template <class Archive, class T>
+void save_pointer(Archive& ar, const T* t) {
+  static_assert(std::is_class<T>::value, "only pointers to classes can be serialized");
+  if constexpr (std::is_abstract<T>::value ||
+                serialization::detail::is_serializable<Archive, T>()) {
+    save_serializable_pointer(ar, t);
+  } else {
+    // Nothing else is instantiated for T, so that this is the one error, at the caller's line.
+    static_cast<void>(sizeof(serialization::cannot_save<T>));
   }
 }
 
@@ -173,7 +188,12 @@ void save_value(Archive& ar, const T& t) {
   } else {
     static_assert(implementation_level<T>::value != serialization::not_serializable,
                   "this type cannot be serialized");
-    save_class(ar, t);
+    if constexpr (serialization::detail::is_serializable<Archive, T>()) {
+      save_class(ar, t);
+    } else {
+      // Nothing else is instantiated for T, so that this is the one error, at the caller's line.
+      static_cast<void>(sizeof(serialization::cannot_save<T>));
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// The characters an input archive takes from its stream buffer, with a count of them and the
-// look-ahead that sizes memory for a collection before its elements arrive.
+// The characters an input archive takes from its stream buffer, with a count of them (which
+// is also where a failed read stopped) and the look-ahead that sizes memory for a collection
+// before its elements arrive.
 #ifndef QUARN_ARCHIVE_DETAIL_STREAM_READER_HPP
 #define QUARN_ARCHIVE_DETAIL_STREAM_READER_HPP
 
@@ -35,9 +36,12 @@ class stream_reader {
     if (ahead_next_ < ahead_.size()) {
       const int_type c = Traits::to_int_type(ahead_[ahead_next_++]);
       drop_taken_ahead();
+      ++consumed_;
       return c;
     }
-    return buffer_ == nullptr ? Traits::eof() : buffer_->sbumpc();
+    const int_type c = buffer_ == nullptr ? Traits::eof() : buffer_->sbumpc();
+    if (!Traits::eq_int_type(c, Traits::eof())) ++consumed_;
+    return c;
   }
   // Takes the next character and looks at the one after it.
   int_type next() {
@@ -48,6 +52,7 @@ class stream_reader {
   std::size_t take(Char* s, std::size_t count) {
     if (ahead_next_ == ahead_.size() && buffer_ != nullptr &&
         buffer_areas<Char, Traits>::take(*buffer_, s, count)) {
+      consumed_ += count;
       return count;
     }
     std::size_t taken = 0;
@@ -64,12 +69,13 @@ class stream_reader {
       if (got <= 0) break;
       taken += static_cast<std::size_t>(got);
     }
+    consumed_ += taken;
     return taken;
   }
 
-  // How many characters the archive has taken as data so far.
+  // How many characters the archive has taken so far: the offset, from where the archive
+  // began, of the next character it reads.
   std::size_t consumed() const noexcept { return consumed_; }
-  void count(std::size_t characters) noexcept { consumed_ += characters; }
 
   // How many more characters, up to `wanted`, the stream is known to hold. A stream that
   // cannot seek knows only what it has buffered; with `read_ahead` the reader then reads on

@@ -35,22 +35,28 @@ char* format_number(char* first, char* last, T value) noexcept {
   }
 }
 
-// Reads all of [first, last) as one number; false when the text is not exactly one number of
-// the type, or out of its range.
+// Reads all of [first, last) as one number of the type: std::errc() when it is one,
+// std::errc::result_out_of_range for a number the type cannot hold, and
+// std::errc::invalid_argument for any other text.
 template <class T>
-bool parse_number(const char* first, const char* last, T& value) noexcept {
+std::errc parse_number(const char* first, const char* last, T& value) noexcept {
   static_assert(std::is_arithmetic<T>::value, "numbers only");
-  if (first == last) return false;
   if constexpr (std::is_same<T, bool>::value) {
-    if (last - first != 1 || (*first != '0' && *first != '1')) return false;
-    value = *first == '1';
-    return true;
+    if (last - first == 1 && (*first == '0' || *first == '1')) {
+      value = *first == '1';
+      return std::errc();
+    }
+    // Exactly "0" or "1": any other number is out of the range of a bool.
+    unsigned int number;
+    const std::errc result = parse_number(first, last, number);
+    return result == std::errc() ? std::errc::result_out_of_range : result;
   } else {
     number_type<T> number;
     const auto result = std::from_chars(first, last, number);
-    if (result.ec != std::errc() || result.ptr != last) return false;
+    if (result.ptr != last) return std::errc::invalid_argument;
+    if (result.ec != std::errc()) return result.ec;
     value = static_cast<T>(number);
-    return true;
+    return std::errc();
   }
 }
 

@@ -9,14 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace quarn {
 namespace archive {
 namespace detail {
-
-[[noreturn]] inline void binary_input_error() {
-  throw archive_exception(archive_exception::ex_input_stream_error);
-}
 
 // A string is read in pieces of this many bytes, so that a length read from the archive
 // takes memory only as its characters arrive.
@@ -26,7 +23,7 @@ constexpr std::size_t binary_string_piece = std::size_t(1) << 16;
 template <class Primitive>
 void check_native(Primitive& p, unsigned char expected, const char* what) {
   unsigned char stored = 0;
-  p.load_binary(&stored, 1);
+  p.load_binary(&stored, 1, what);
   if (stored != expected) throw archive_exception(archive_exception::ex_incompatible_native_format, what);
 }
 
@@ -58,7 +55,7 @@ void basic_binary_iprimitive<Archive, Elem, Tr>::init() {
   detail::check_native(*this, sizeof(float), "size of float");
   detail::check_native(*this, sizeof(double), "size of double");
   int endian = 0;
-  load(endian);
+  load_number(endian, "endian setting");
   if (endian != 1) throw archive_exception(archive_exception::ex_incompatible_native_format, "endian setting");
 }
 
@@ -66,7 +63,6 @@ template <class Archive, class Elem, class Tr>
 int basic_binary_iprimitive<Archive, Elem, Tr>::next_byte() {
   const auto c = reader_.take();
   if (Tr::eq_int_type(c, Tr::eof())) return -1;
-  reader_.count(1);
   return static_cast<unsigned char>(Tr::to_char_type(c));
 }
 
@@ -81,27 +77,33 @@ bool basic_binary_iprimitive<Archive, Elem, Tr>::skip_byte(unsigned char byte) {
 template <class Archive, class Elem, class Tr>
 void basic_binary_iprimitive<Archive, Elem, Tr>::load(bool& t) {
   unsigned char byte = 0;
-  load_binary(&byte, 1);
+  load_binary(&byte, 1, detail::value_name<bool>());
   t = byte != 0;
 }
 
 template <class Archive, class Elem, class Tr>
 std::size_t basic_binary_iprimitive<Archive, Elem, Tr>::load_length(std::size_t unit_size) {
+  const char* const what = "string length";
   std::uint64_t length = 0;
-  load(length);
-  if (length > std::numeric_limits<std::size_t>::max() / unit_size) detail::binary_input_error();
+  load_number(length, what);
+  if (length > std::numeric_limits<std::size_t>::max() / unit_size) {
+    const std::string text = std::to_string(length);
+    detail::throw_input_refused(detail::place_of<Elem>(what, reader_.consumed() - sizeof length), text.data(),
+                                text.size(), "out of range");
+  }
   return static_cast<std::size_t>(length);
 }
 
 template <class Archive, class Elem, class Tr>
 template <class Char>
 void basic_binary_iprimitive<Archive, Elem, Tr>::load_units(Char* s, std::size_t count) {
+  const char* const what = "string";
   if constexpr (sizeof(Char) == 1 || sizeof(Char) == sizeof(std::uint32_t)) {
-    load_binary(s, count * sizeof(Char));
+    load_binary(s, count * sizeof(Char), what);
   } else {
     for (std::size_t i = 0; i < count; ++i) {
       std::uint32_t unit = 0;
-      load(unit);
+      load_number(unit, what);
       s[i] = static_cast<Char>(unit);
     }
   }

@@ -4,10 +4,12 @@
 
 #include <quarn/archive/basic_text_iprimitive.hpp>
 #include <quarn/archive/codecvt_null.hpp>
+#include <quarn/archive/detail/input_error.hpp>
 #include <quarn/archive/impl/base64.hpp>
 #include <quarn/archive/iterators/dataflow_exception.hpp>
 
 #include <cstdint>
+#include <string>
 
 namespace quarn {
 namespace archive {
@@ -21,16 +23,24 @@ bool is_space_read(typename Traits::int_type c) noexcept {
   return !Traits::eq_int_type(c, Traits::eof()) && is_text_space(static_cast<long>(Traits::to_char_type(c)));
 }
 
-[[noreturn]] inline void input_error() {
-  throw archive_exception(archive_exception::ex_input_stream_error);
+// The `length` characters of a token, and the character after them that no number has.
+template <class Char>
+[[noreturn]] void refuse_token(const input_place& place, const char* text, std::size_t length, Char next) {
+  std::basic_string<Char> found(text, text + length);
+  found.push_back(next);
+  throw_input_refused(place, found.data(), found.size(), "not a number");
 }
 
 // Reads a number of type Wide and checks that it is a value of Narrow.
 template <class Narrow, class Wide, class Primitive>
 Narrow load_narrowed(Primitive& primitive, Wide lowest, Wide highest) {
-  Wide value;
-  primitive.load(value);
-  if (value < lowest || value > highest) input_error();
+  const char* const what = value_name<Narrow>();
+  char text[max_number_text];
+  const std::size_t length = primitive.read_token(text, sizeof text, what);
+  Wide value{};
+  std::errc result = parse_number(text, text + length, value);
+  if (result == std::errc() && (value < lowest || value > highest)) result = std::errc::result_out_of_range;
+  if (result != std::errc()) primitive.refuse_number(text, length, result, what);
   return static_cast<Narrow>(value);
 }
 
@@ -67,31 +77,55 @@ basic_text_iprimitive<IStream>::~basic_text_iprimitive() {
 }
 
 template <class IStream>
-std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t capacity) {
+void basic_text_iprimitive<IStream>::check_stream(const char* what) const {
+  if (is.fail() || !reader_.attached()) {
+    detail::throw_stream_failed(detail::place_of<char_type>(what, reader_.consumed()));
+  }
+}
+
+template <class IStream>
+std::size_t basic_text_iprimitive<IStream>::read_token(char* text, std::size_t capacity, const char* what) {
   using traits = typename IStream::traits_type;
-  if (is.fail() || !reader_.attached()) detail::input_error();
+  check_stream(what);
   auto c = reader_.peek();
   while (detail::is_space_read<traits>(c)) c = reader_.next();
+  const std::size_t start = reader_.consumed();
   std::size_t length = 0;
-  while (!traits::eq_int_type(c, traits::eof())) {
-    const long code = static_cast<long>(traits::to_char_type(c));
-    if (detail::is_text_space(code) || traits::to_char_type(c) == token_end_) break;
+  for (; !traits::eq_int_type(c, traits::eof()); c = reader_.next()) {
+    const char_type ch = traits::to_char_type(c);
+    const long code = static_cast<long>(ch);
+    if (detail::is_text_space(code) || ch == token_end_) break;
     // Numbers are ASCII; anything else, or a run longer than any number, is not one.
-    if (code <= 0 || code > 127 || length == capacity) detail::input_error();
+    if (code <= 0 || code > 127 || length == capacity) {
+      detail::refuse_token(detail::place_of<char_type>(what, start), text, length, ch);
+    }
     text[length++] = static_cast<char>(code);
-    c = reader_.next();
   }
-  if (length == 0) detail::input_error();
-  reader_.count(length);
+  if (length == 0) {
+    if (traits::eq_int_type(c, traits::eof())) {
+      detail::throw_input_ended(detail::place_of<char_type>(what, start), start);
+    }
+    // The delimiter that ends XML text, where a number belongs.
+    detail::refuse_token(detail::place_of<char_type>(what, start), text, length, traits::to_char_type(c));
+  }
   return length;
 }
 
 template <class IStream>
-void basic_text_iprimitive<IStream>::read_characters(char_type* s, std::size_t count) {
-  if (!reader_.attached()) detail::input_error();
+void basic_text_iprimitive<IStream>::refuse_number(const char* text, std::size_t length, std::errc result,
+                                                   const char* what) const {
+  detail::throw_input_refused(detail::place_of<char_type>(what, reader_.consumed() - length), text, length,
+                              result == std::errc::result_out_of_range ? "out of range" : "not a number");
+}
+
+template <class IStream>
+void basic_text_iprimitive<IStream>::read_characters(char_type* s, std::size_t count, const char* what) {
+  check_stream(what);
   const std::size_t taken = reader_.take(s, count);
-  reader_.count(taken);
-  if (taken != count) detail::input_error();
+  if (taken != count) {
+    const std::size_t end = reader_.consumed();
+    detail::throw_input_ended(detail::place_of<char_type>(what, end - taken), end);
+  }
 }
 
 template <class IStream>
@@ -101,9 +135,7 @@ void basic_text_iprimitive<IStream>::skip_separator() {
 
 template <class IStream>
 void basic_text_iprimitive<IStream>::load(bool& t) {
-  char text[detail::max_number_text];
-  const std::size_t length = read_token(text, sizeof text);
-  if (!detail::parse_number(text, text + length, t)) detail::input_error();
+  load_number(t, detail::value_name<bool>());
 }
 
 template <class IStream>
@@ -125,7 +157,7 @@ void basic_text_iprimitive<IStream>::load(unsigned char& t) {
 template <class IStream>
 void basic_text_iprimitive<IStream>::load(wchar_t& t) {
   std::int32_t value;
-  load(value);
+  load_number(value, detail::value_name<wchar_t>());
   t = static_cast<wchar_t>(value);
 }
 
@@ -133,11 +165,15 @@ template <class IStream>
 void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t count) {
   if (count == 0) return;
   using traits = typename IStream::traits_type;
-  if (is.fail() || !reader_.attached()) detail::input_error();
-  auto next_value = [this]() -> unsigned int {
+  const char* const what = "binary data";
+  check_stream(what);
+  const std::size_t start = reader_.consumed();
+  auto next_value = [this, what, start]() -> unsigned int {
     auto c = reader_.take();
     while (detail::is_space_read<traits>(c)) c = reader_.take();
-    if (traits::eq_int_type(c, traits::eof())) detail::input_error();
+    if (traits::eq_int_type(c, traits::eof())) {
+      detail::throw_input_ended(detail::place_of<char_type>(what, start), reader_.consumed());
+    }
     const long code = static_cast<long>(traits::to_char_type(c));
     const int value = code < 0 || code > 127 ? -1 : detail::base64_value(static_cast<int>(code));
     if (value < 0) throw iterators::dataflow_exception(iterators::dataflow_exception::df_invalid_base64_character);
@@ -155,7 +191,6 @@ void basic_text_iprimitive<IStream>::load_binary(void* address, std::size_t coun
     out[i] = static_cast<unsigned char>(bits >> held);
     bits &= (1u << held) - 1;
   }
-  reader_.count(count);
   // The rest of the last group and the padding, up to the next whitespace.
   for (auto c = reader_.take(); !traits::eq_int_type(c, traits::eof()); c = reader_.take()) {
     if (detail::is_text_space(static_cast<long>(traits::to_char_type(c)))) break;

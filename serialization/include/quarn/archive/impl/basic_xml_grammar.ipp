@@ -5,6 +5,7 @@
 #include <quarn/archive/archive_exception.hpp>
 #include <quarn/archive/basic_archive.hpp>
 #include <quarn/archive/basic_xml_grammar.hpp>
+#include <quarn/archive/detail/input_error.hpp>
 #include <quarn/archive/detail/xml_matcher.hpp>
 #include <quarn/archive/xml_archive_exception.hpp>
 
@@ -170,6 +171,26 @@ class xml_rules {
   Fields& rv_;
 };
 
+// What a rule reads, for the message when the input ends inside it.
+template <class Rule>
+const char* name_of(Rule r) noexcept {
+  switch (r) {
+    case Rule::start_tag:
+      return "start tag";
+    case Rule::end_tag:
+      return "end tag";
+    case Rule::content:
+      return "element text";
+    case Rule::xml_declaration:
+      return "XML declaration";
+    case Rule::document_type:
+      return "document type";
+    case Rule::root_tag:
+      return "root tag";
+  }
+  return "XML";
+}
+
 }  // namespace detail
 
 template <class CharType>
@@ -199,9 +220,13 @@ bool basic_xml_grammar<CharType>::my_parse(reader_type& is, rule r, CharType del
   // Text ends before the "<" of the next tag, which stays in the input; a tag ends with its
   // delimiter.
   const bool keep_delimiter = r == content;
+  const std::size_t start = is.consumed();
   for (;;) {
     const auto c = keep_delimiter ? is.peek() : is.take();
-    if (traits::eq_int_type(c, traits::eof())) throw archive_exception(archive_exception::ex_input_stream_error);
+    if (traits::eq_int_type(c, traits::eof())) {
+      detail::throw_input_ended(detail::place_of<CharType>(detail::name_of(r), start + leading_space()),
+                                is.consumed());
+    }
     const CharType ch = traits::to_char_type(c);
     if (keep_delimiter) {
       if (ch == delimiter) break;
@@ -211,8 +236,22 @@ bool basic_xml_grammar<CharType>::my_parse(reader_type& is, rule r, CharType del
     buffer_.push_back(ch);
     if (!keep_delimiter && ch == delimiter) break;
   }
-  is.count(buffer_.size());
   return match(r);
+}
+
+template <class CharType>
+std::size_t basic_xml_grammar<CharType>::leading_space() const noexcept {
+  detail::xml_matcher<CharType> m(buffer_.data(), buffer_.data() + buffer_.size());
+  m.space();
+  return static_cast<std::size_t>(m.position() - buffer_.data());
+}
+
+template <class CharType>
+void basic_xml_grammar<CharType>::refuse(const reader_type& is, const char* what) const {
+  const std::size_t space = leading_space();
+  const std::size_t start = is.consumed() - buffer_.size() + space;
+  detail::throw_input_refused(detail::place_of<CharType>(what, start), buffer_.data() + space,
+                              buffer_.size() - space, nullptr);
 }
 
 template <class CharType>

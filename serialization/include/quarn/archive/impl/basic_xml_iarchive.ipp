@@ -7,6 +7,8 @@
 #include <quarn/archive/detail/xml_text.hpp>
 #include <quarn/archive/xml_archive_exception.hpp>
 
+#include <string>
+
 namespace quarn {
 namespace archive {
 
@@ -33,14 +35,18 @@ void basic_xml_iarchive<Archive>::load_override(tracking_type& t) {
 template <class Archive>
 void basic_xml_iarchive<Archive>::load_start(const char* name) {
   if (name == nullptr) return;
-  if (!this->This()->parse_start_tag()) throw archive_exception(archive_exception::ex_input_stream_error);
+  if (!this->This()->parse_start_tag()) {
+    this->This()->refuse_tag(("start tag <" + std::string(name) + ">").c_str());
+  }
   ++nesting;
 }
 
 template <class Archive>
 void basic_xml_iarchive<Archive>::load_end(const char* name) {
   if (name == nullptr) return;
-  if (!this->This()->parse_end_tag()) throw archive_exception(archive_exception::ex_input_stream_error);
+  if (!this->This()->parse_end_tag()) {
+    this->This()->refuse_tag(("end tag </" + std::string(name) + ">").c_str());
+  }
   --nesting;
   if (nesting == 0 || (this->get_flags() & omit_tag_check) != 0) return;
   if (!detail::same_name(this->This()->fields().tag_name, name)) throw xml_archive_exception(xml_archive_exception::xml_tag_mismatch, name);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace quarn {
 namespace archive {
@@ -21,26 +22,27 @@ constexpr std::size_t string_chunk = 1 << 16;
 template <class Char, class Archive>
 void load_c_string(Archive& ar, Char* s, std::size_t capacity) {
   std::size_t size = 0;
-  ar.load(size);
+  ar.load_number(size, "string length");
   if (size >= capacity) throw archive_exception(archive_exception::ex_array_size_too_short);
   ar.skip_separator();
-  ar.read_characters(reinterpret_cast<char*>(s), size * sizeof(Char));
+  ar.read_characters(reinterpret_cast<char*>(s), size * sizeof(Char), "string");
   s[size] = Char();
 }
 
 template <class Char, class Archive>
 void load_string(Archive& ar, std::basic_string<Char>& s) {
   std::size_t size = 0;
-  ar.load(size);
+  ar.load_number(size, "string length");
   if (size > std::numeric_limits<std::size_t>::max() / sizeof(Char)) {
-    throw archive_exception(archive_exception::ex_input_stream_error);
+    const std::string text = std::to_string(size);
+    ar.refuse_number(text.data(), text.size(), std::errc::result_out_of_range, "string length");
   }
   ar.skip_separator();
   s.clear();
   while (s.size() < size) {
     const std::size_t old_size = s.size();
     s.resize(old_size + std::min(size - old_size, string_chunk / sizeof(Char)));
-    ar.read_characters(reinterpret_cast<char*>(&s[old_size]), (s.size() - old_size) * sizeof(Char));
+    ar.read_characters(reinterpret_cast<char*>(&s[old_size]), (s.size() - old_size) * sizeof(Char), "string");
   }
 }
 
@@ -58,18 +60,18 @@ void text_iarchive_impl<Archive>::init() {
 
 template <class Archive>
 void text_iarchive_impl<Archive>::load(version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::istream>::load(t);
 }
 
 template <class Archive>
 void text_iarchive_impl<Archive>::load(serialization::item_version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::istream>::load(t);
 }
 
 template <class Archive>
-void text_iarchive_impl<Archive>::load_characters(char* s, std::size_t size) {
+void text_iarchive_impl<Archive>::load_characters(char* s, std::size_t size, const char* what) {
   this->skip_separator();
-  this->read_characters(s, size);
+  this->read_characters(s, size, what);
   s[size] = '\0';
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace quarn {
 namespace archive {
@@ -32,31 +34,32 @@ void text_wiarchive_impl<Archive>::init() {
 
 template <class Archive>
 void text_wiarchive_impl<Archive>::load(version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::wistream>::load(t);
 }
 
 template <class Archive>
 void text_wiarchive_impl<Archive>::load(serialization::item_version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::wistream>::load(t);
 }
 
 template <class Archive>
 std::size_t text_wiarchive_impl<Archive>::load_length() {
   std::size_t size = 0;
-  load(size);
+  this->load_number(size, "string length");
   if (size > std::numeric_limits<std::size_t>::max() / sizeof(wchar_t)) {
-    throw archive_exception(archive_exception::ex_input_stream_error);
+    const std::string text = std::to_string(size);
+    this->refuse_number(text.data(), text.size(), std::errc::result_out_of_range, "string length");
   }
   this->skip_separator();
   return size;
 }
 
 template <class Archive>
-void text_wiarchive_impl<Archive>::read_narrowed(char* s, std::size_t count) {
+void text_wiarchive_impl<Archive>::read_narrowed(char* s, std::size_t count, const char* what) {
   wchar_t piece[256];
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(count - done, sizeof piece / sizeof *piece);
-    this->read_characters(piece, n);
+    this->read_characters(piece, n, what);
     for (std::size_t i = 0; i < n; ++i) {
       const char c = is.narrow(piece[i], '\0');
       if (c == '\0' && piece[i] != L'\0') {
@@ -69,9 +72,9 @@ void text_wiarchive_impl<Archive>::read_narrowed(char* s, std::size_t count) {
 }
 
 template <class Archive>
-void text_wiarchive_impl<Archive>::load_characters(char* s, std::size_t size) {
+void text_wiarchive_impl<Archive>::load_characters(char* s, std::size_t size, const char* what) {
   this->skip_separator();
-  read_narrowed(s, size);
+  read_narrowed(s, size, what);
   s[size] = '\0';
 }
 
@@ -82,7 +85,7 @@ void text_wiarchive_impl<Archive>::load(std::string& s) {
   while (s.size() < size) {
     const std::size_t old_size = s.size();
     s.resize(old_size + std::min(size - old_size, detail::wide_string_piece));
-    read_narrowed(&s[old_size], s.size() - old_size);
+    read_narrowed(&s[old_size], s.size() - old_size, "string");
   }
 }
 
@@ -93,25 +96,25 @@ void text_wiarchive_impl<Archive>::load(std::wstring& ws) {
   while (ws.size() < size) {
     const std::size_t old_size = ws.size();
     ws.resize(old_size + std::min(size - old_size, detail::wide_string_piece));
-    this->read_characters(&ws[old_size], ws.size() - old_size);
+    this->read_characters(&ws[old_size], ws.size() - old_size, "string");
   }
 }
 
 template <class Archive>
 void text_wiarchive_impl<Archive>::load(char* s, std::size_t capacity) {
   std::size_t size = 0;
-  load(size);
+  this->load_number(size, "string length");
   if (size >= capacity) throw archive_exception(archive_exception::ex_array_size_too_short);
-  load_characters(s, size);
+  load_characters(s, size, "string");
 }
 
 template <class Archive>
 void text_wiarchive_impl<Archive>::load(wchar_t* ws, std::size_t capacity) {
   std::size_t size = 0;
-  load(size);
+  this->load_number(size, "string length");
   if (size >= capacity) throw archive_exception(archive_exception::ex_array_size_too_short);
   this->skip_separator();
-  this->read_characters(ws, size);
+  this->read_characters(ws, size, "string");
   ws[size] = L'\0';
 }
 

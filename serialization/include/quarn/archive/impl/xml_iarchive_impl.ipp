@@ -26,6 +26,7 @@ xml_iarchive_impl<Archive>::~xml_iarchive_impl() = default;
 
 template <class Archive>
 void xml_iarchive_impl<Archive>::init() {
+  this->check_stream("XML declaration");
   gimpl->init(this->reader());
   // Compared before it is narrowed: a huge version must not wrap into an accepted one.
   if (gimpl->rv.version > QUARN_ARCHIVE_VERSION()) throw archive_exception(archive_exception::ex_unsupported_version);
@@ -34,12 +35,12 @@ void xml_iarchive_impl<Archive>::init() {
 
 template <class Archive>
 void xml_iarchive_impl<Archive>::load(version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::istream>::load(t);
 }
 
 template <class Archive>
 void xml_iarchive_impl<Archive>::load(serialization::item_version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::istream>::load(t);
 }
 
 template <class Archive>

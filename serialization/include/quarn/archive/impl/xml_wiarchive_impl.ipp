@@ -32,6 +32,7 @@ xml_wiarchive_impl<Archive>::~xml_wiarchive_impl() = default;
 
 template <class Archive>
 void xml_wiarchive_impl<Archive>::init() {
+  this->check_stream("XML declaration");
   gimpl->init(this->reader());
   if (gimpl->rv.version > QUARN_ARCHIVE_VERSION()) throw archive_exception(archive_exception::ex_unsupported_version);
   this->set_library_version(serialization::library_version_type(static_cast<std::uint16_t>(gimpl->rv.version)));
@@ -39,12 +40,12 @@ void xml_wiarchive_impl<Archive>::init() {
 
 template <class Archive>
 void xml_wiarchive_impl<Archive>::load(version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::wistream>::load(t);
 }
 
 template <class Archive>
 void xml_wiarchive_impl<Archive>::load(serialization::item_version_type& t) {
-  load(t.get());
+  basic_text_iprimitive<std::wistream>::load(t);
 }
 
 template <class Archive>

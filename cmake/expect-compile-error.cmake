@@ -1,0 +1,53 @@
+# cmake -D COMPILER=<c++> -D FLAGS=<response file> -D SOURCE=<file.cpp> [-D CASE=<n>]
+#       -P expect-compile-error.cmake
+#
+# Passes only when the compiler refuses SOURCE with every text that a line "// error: <text>"
+# of SOURCE gives, and reports it at a line of SOURCE marked "// the error points here" (where
+# the program misuses the library, not inside the library's headers). With CASE, SOURCE is
+# compiled with QUARN_MISUSE_CASE=<n>; case 0 is the right use and must compile.
+set(command ${COMPILER} @${FLAGS} -fsyntax-only ${SOURCE})
+if(DEFINED CASE)
+  list(APPEND command -DQUARN_MISUSE_CASE=${CASE})
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(DEFINED CASE AND CASE EQUAL 0)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${SOURCE}, case 0, is the right use and must compile:\n${output}")
+  endif()
+  return()
+endif()
+if(result EQUAL 0)
+  message(FATAL_ERROR "${SOURCE} compiled, but must not")
+endif()
+
+file(STRINGS ${SOURCE} expected REGEX "^// error: ")
+if(NOT expected)
+  message(FATAL_ERROR "${SOURCE} names no error to expect")
+endif()
+foreach(line IN LISTS expected)
+  string(REGEX REPLACE "^// error: " "" text "${line}")
+  string(FIND "${output}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the compiler's messages lack \"${text}\":\n${output}")
+  endif()
+endforeach()
+
+file(STRINGS ${SOURCE} lines)
+get_filename_component(name ${SOURCE} NAME)
+set(number 0)
+set(marked "")
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  string(FIND "${line}" "// the error points here" at)
+  if(NOT at EQUAL -1)
+    list(APPEND marked ${number})
+    string(FIND "${output}" "${name}:${number}:" at)
+    if(NOT at EQUAL -1)
+      return()
+    endif()
+  endif()
+endforeach()
+if(NOT marked)
+  message(FATAL_ERROR "${SOURCE} marks no line for the error")
+endif()
+message(FATAL_ERROR "the compiler's messages point at none of the lines ${marked} of ${name}:\n${output}")
