@@ -9,6 +9,7 @@
 #include "test_support.hpp"
 
 namespace conv = quarn::locale::conv;
+namespace detail = quarn::locale::conv::detail;
 using locale_test::iconv_oracle;
 
 namespace {
@@ -197,6 +198,36 @@ TEST(WholeStringConversion, StopModeWritesStatefulCharsetsLikeIconv) {
               *encoded);
     EXPECT_EQ(conv::between(utf8, c.charset, "UTF-8", conv::method_stop), *encoded);
     EXPECT_EQ(conv::to_utf<char>(*encoded, c.charset, conv::method_stop), utf8);
+  }
+}
+
+// A target with a suffix of its own: iconv substitutes ("//TRANSLIT") or drops ("//IGNORE")
+// what the charset lacks, and stop mode must fail all the same, wherever that character stands.
+// glibc's iconv returns only E2BIG from a call whose output runs out, however many
+// substitutions it made before: a character near the start of long text, or just before the
+// point where the converter's output buffer fills, went through unnoticed.
+TEST(WholeStringConversion, StopModeFailsOnSubstitutionsAnywhereInLongText) {
+  const std::string ellipsis = "\xE2\x80\xA6";  // U+2026, "..." when transliterated
+  const std::size_t befores[] = {0, 1, 4000, 16381, 16382, 16383, 16384, 16385, 40000};
+  const std::size_t afters[] = {0, 20000, 70000};
+  for (const char* target : {"ISO-8859-1//TRANSLIT", "ISO-8859-1//IGNORE"}) {
+    for (const std::size_t before : befores) {
+      for (const std::size_t after : afters) {
+        SCOPED_TRACE(testing::Message() << target << ": " << before << " + U+2026 + " << after);
+        const std::string utf8 = std::string(before, 'a') + ellipsis + std::string(after, 'b');
+        const std::wstring wide = conv::utf_to_utf<wchar_t>(utf8);
+        EXPECT_THROW(conv::from_utf(utf8, target, conv::method_stop), conv::conversion_error);
+        EXPECT_THROW(conv::from_utf(wide, target, conv::method_stop), conv::conversion_error);
+        EXPECT_THROW(conv::between(utf8, target, "UTF-8", conv::method_stop),
+                     conv::conversion_error);
+        EXPECT_THROW(detail::make_utf_decoder<char>(target, conv::method_stop)->convert(utf8),
+                     conv::conversion_error);
+        // Skipping takes what iconv makes of it.
+        const auto substituted = locale_test::iconv_tool(target, "UTF-8", utf8, true);
+        ASSERT_TRUE(substituted);
+        EXPECT_EQ(conv::from_utf(utf8, target, conv::method_skip), *substituted);
+      }
+    }
   }
 }
 
