@@ -89,11 +89,10 @@ bool read(const std::locale& loc, const std::basic_string<CharType>& input, bool
 
 template <class CharType>
 void run(std::uint8_t choice, std::uint8_t options, const std::basic_string<CharType>& input) {
-  const std::locale loc(
-      base_locale(),
-      new chosen_punctuation<CharType>(layouts[choice % layout_count],
-                                       layouts[(choice / layout_count) % layout_count],
-                                       (options & 1) != 0, (options & 2) != 0));
+  const std::locale loc(base_locale(), new chosen_punctuation<CharType>(
+                                           layouts[choice % layout_count],
+                                           layouts[(choice / layout_count) % layout_count],
+                                           (options & 1) != 0, (options & 2) != 0));
   long double value = 0;
   if (!read(loc, input, (options & 4) != 0, value)) return;
   check(std::isfinite(value));

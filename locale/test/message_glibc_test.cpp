@@ -320,8 +320,8 @@ TEST(Transliteration, UntranslatedSourceTextReadsAsIconvWritesIt) {
     std::optional<std::string> expected;
     {
       const locale_test::scoped_env in_locale("LC_ALL", c.locale);
-      expected = locale_test::iconv_tool(std::string(c.charset) + "//TRANSLIT", c.sources, c.text,
-                                         true);
+      expected =
+          locale_test::iconv_tool(std::string(c.charset) + "//TRANSLIT", c.sources, c.text, true);
     }
     ASSERT_TRUE(expected.has_value());
     ql::generator gen;

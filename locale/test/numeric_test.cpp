@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <quarn/locale/as.hpp>
 #include <quarn/locale/date_time.hpp>
@@ -239,9 +240,9 @@ void expect_currency_reads_back(const std::locale& loc, bool international, doub
   ASSERT_FALSE(out.fail());
   const std::basic_string<CharType> written = out.str();
   SCOPED_TRACE(printable(written));
-  const int places =
-      international ? std::use_facet<std::moneypunct<CharType, true>>(loc).frac_digits()
-                    : std::use_facet<std::moneypunct<CharType, false>>(loc).frac_digits();
+  const int places = international
+                         ? std::use_facet<std::moneypunct<CharType, true>>(loc).frac_digits()
+                         : std::use_facet<std::moneypunct<CharType, false>>(loc).frac_digits();
   char rounded[64];
   std::snprintf(rounded, sizeof rounded, "%.*f", places, amount);
   const long double expected = std::strtold(rounded, nullptr);
@@ -266,12 +267,11 @@ void expect_currency_reads_back(const std::locale& loc, bool international, doub
 // fraction (ja_JP, ko_KR), separators of several bytes, the C locale's amounts without symbol.
 TEST_F(Numeric, CurrencyReadsBackWhatItWrites) {
   const double amounts[] = {0.5, -0.25, 1.0, -1.0, 0.0, 7.25, -1234.56, 1234567.89};
-  const char* const locales[] = {"de_DE.UTF-8",  "de_DE.ISO-8859-15", "ru_RU.KOI8-R",
-                                 "ru_RU.UTF-8",  "en_US.UTF-8",       "uk_UA.UTF-8",
-                                 "da_DK.UTF-8",  "fr_FR.UTF-8",       "fr_FR.ISO-8859-1",
-                                 "ja_JP.EUC-JP", "ja_JP.SHIFT_JIS",   "ko_KR.EUC-KR",
-                                 "zh_CN.GB18030", "zh_TW.BIG5",       "km_KH.UTF-8",
-                                 "zz_ZZ.UTF-8",  "C",                 "C.UTF-8"};
+  std::vector<const char*> locales(std::begin(money_locales), std::end(money_locales));
+  for (const char* more :
+       {"ru_RU.UTF-8", "fr_FR.UTF-8", "fr_FR.ISO-8859-1", "ja_JP.EUC-JP", "ja_JP.SHIFT_JIS",
+        "ko_KR.EUC-KR", "zh_CN.GB18030", "zh_TW.BIG5", "km_KH.UTF-8", "zz_ZZ.UTF-8"})
+    locales.push_back(more);
   for (const char* name : locales) {
     const std::locale loc = gen(name);
     for (const bool international : {false, true}) {

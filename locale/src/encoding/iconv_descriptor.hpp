@@ -148,8 +148,9 @@ std::basic_string<CharOut> iconv_convert_strictly(iconv_descriptor& cd, const Ch
     if (consumed == 0 && written == 0) throw std::runtime_error("No progress, IConv is faulty!");
     // Room for all of it at the rate seen so far.
     const std::size_t expected =
-        consumed == 0 ? 0
-                      : static_cast<std::size_t>(static_cast<double>(written) * total_bytes / consumed);
+        consumed == 0
+            ? 0
+            : static_cast<std::size_t>(static_cast<double>(written) * total_bytes / consumed);
     room = std::max(room * 2, expected + expected / 8 + 64);
   }
 }

@@ -46,7 +46,9 @@ class replayed_input {
       ++*this;
       return old;
     }
-    friend bool operator==(const iterator& a, const iterator& b) { return a.at_end() == b.at_end(); }
+    friend bool operator==(const iterator& a, const iterator& b) {
+      return a.at_end() == b.at_end();
+    }
     friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
 
    private:
@@ -131,9 +133,8 @@ std::istreambuf_iterator<CharType> read_money(std::istreambuf_iterator<CharType>
   };
   const std::locale loc = ios.getloc();
   std::locale positive;
-  const bool layouts_differ = international
-                                  ? with_positive_layout<CharType, true>(loc, positive)
-                                  : with_positive_layout<CharType, false>(loc, positive);
+  const bool layouts_differ = international ? with_positive_layout<CharType, true>(loc, positive)
+                                            : with_positive_layout<CharType, false>(loc, positive);
   const bool showbase = (ios.flags() & std::ios_base::showbase) != 0;
 
   input text(in, end);
