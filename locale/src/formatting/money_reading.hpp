@@ -9,79 +9,65 @@
 #define QUARN_LOCALE_SRC_FORMATTING_MONEY_READING_HPP
 
 #include <algorithm>
-#include <cstddef>
 #include <ios>
 #include <iterator>
 #include <locale>
+#include <streambuf>
 #include <string>
 
 namespace quarn {
 namespace locale {
 namespace util {
 
-// The characters of a stream, each taken from it once however often it is read.
+// A stream buffer over the characters of another stream, each taken from it once however
+// often the reading starts over: what was taken is kept and read again first. A character that
+// was only looked at stays in the other stream.
 template <class CharType>
-class replayed_input {
+class replay_buffer final : public std::basic_streambuf<CharType> {
  public:
   using stream_iterator = std::istreambuf_iterator<CharType>;
+  using int_type = typename std::basic_streambuf<CharType>::int_type;
 
-  // An input iterator over the characters from the first one on; a default one is the end.
-  class iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = CharType;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const CharType*;
-    using reference = CharType;
+  replay_buffer(stream_iterator in, stream_iterator end) : in_(in), end_(end) {}
 
-    iterator() = default;
-    explicit iterator(replayed_input* input) : input_(input) {}
-    CharType operator*() const { return input_->at(position_); }
-    iterator& operator++() {
-      input_->advance(position_);
-      return *this;
+  // Back to the first character.
+  void rewind() {
+    take_what_was_read();
+    CharType* const first = &taken_[0];
+    this->setg(first, first, first + taken_.size());
+  }
+  // The other stream after every character taken from it.
+  stream_iterator rest() {
+    take_what_was_read();
+    return in_;
+  }
+
+ protected:
+  // The get area is the characters taken, or the next one of the other stream alone.
+  int_type underflow() override {
+    take_what_was_read();
+    if (in_ == end_) {
+      this->setg(nullptr, nullptr, nullptr);
+      return std::char_traits<CharType>::eof();
     }
-    iterator operator++(int) {
-      const iterator old = *this;
-      ++*this;
-      return old;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) {
-      return a.at_end() == b.at_end();
-    }
-    friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
-
-   private:
-    bool at_end() const { return input_ == nullptr || input_->ends_at(position_); }
-    replayed_input* input_ = nullptr;
-    std::size_t position_ = 0;
-  };
-
-  replayed_input(stream_iterator in, stream_iterator end) : in_(in), end_(end) {}
-  replayed_input(const replayed_input&) = delete;
-  replayed_input& operator=(const replayed_input&) = delete;
-
-  iterator begin() { return iterator(this); }
-  iterator end() { return iterator(); }
-  // The stream after every character taken so far.
-  stream_iterator rest() const { return in_; }
+    next_ = *in_;
+    this->setg(&next_, &next_, &next_ + 1);
+    return std::char_traits<CharType>::to_int_type(next_);
+  }
 
  private:
-  CharType at(std::size_t position) const {
-    return position < taken_.size() ? taken_[position] : *in_;
+  // The next character of the other stream is taken from it once it has been read.
+  void take_what_was_read() {
+    if (this->eback() != &next_ || this->gptr() == &next_) return;
+    taken_ += next_;
+    ++in_;
+    this->setg(nullptr, nullptr, nullptr);
   }
-  void advance(std::size_t& position) {
-    if (position == taken_.size()) {
-      taken_ += *in_;
-      ++in_;
-    }
-    ++position;
-  }
-  bool ends_at(std::size_t position) const { return position == taken_.size() && in_ == end_; }
 
   stream_iterator in_;
   stream_iterator end_;
   std::basic_string<CharType> taken_;
+  CharType next_ = CharType();
 };
 
 // The punctuation of `base` with its positive layout where money_get looks for the layout.
@@ -120,25 +106,21 @@ bool with_positive_layout(const std::locale& loc, std::locale& result) {
   return true;
 }
 
-// Reads an amount with the standard money_get of `ios`'s locale, in the smallest unit, as
+// Reads an amount with the money_get of `ios`'s locale, in the smallest unit, as
 // money_get::get does; returns the stream after the text taken.
 template <class CharType>
 std::istreambuf_iterator<CharType> read_money(std::istreambuf_iterator<CharType> in,
                                               std::istreambuf_iterator<CharType> end,
                                               bool international, std::ios_base& ios,
                                               std::ios_base::iostate& err, long double& units) {
-  using input = replayed_input<CharType>;
-  struct reader final : std::money_get<CharType, typename input::iterator> {
-    reader() : std::money_get<CharType, typename input::iterator>(1) {}
-  };
   const std::locale loc = ios.getloc();
   std::locale positive;
   const bool layouts_differ = international ? with_positive_layout<CharType, true>(loc, positive)
                                             : with_positive_layout<CharType, false>(loc, positive);
   const bool showbase = (ios.flags() & std::ios_base::showbase) != 0;
+  const auto& money = std::use_facet<std::money_get<CharType>>(loc);
 
-  input text(in, end);
-  const reader money;
+  replay_buffer<CharType> text(in, end);
   std::basic_ios<CharType> reading(nullptr);
   std::ios_base::iostate state = std::ios_base::goodbit;
   for (const bool symbol_required : {true, false}) {
@@ -148,9 +130,11 @@ std::istreambuf_iterator<CharType> read_money(std::istreambuf_iterator<CharType>
       reading.imbue(by_positive ? positive : loc);
       reading.flags(symbol_required ? ios.flags() | std::ios_base::showbase
                                     : ios.flags() & ~std::ios_base::showbase);
+      text.rewind();
       state = std::ios_base::goodbit;
       long double value = 0;
-      money.get(text.begin(), text.end(), international, reading, state, value);
+      money.get(std::istreambuf_iterator<CharType>(&text), std::istreambuf_iterator<CharType>(),
+                international, reading, state, value);
       if ((state & std::ios_base::failbit) == 0) {
         units = value;
         err |= state;
