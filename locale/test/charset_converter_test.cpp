@@ -43,6 +43,12 @@ TEST(CharsetConverter, FactoriesRejectUnknownBackendsAndCharsets) {
        "Invalid or unsupported charset: nope"},
       {"narrow, unknown target", [] { detail::make_narrow_converter("UTF-8", "nope", conv::method_skip); },
        "Invalid or unsupported charset: UTF-8 or nope"},
+      {"wide encoder, unknown, stop", [] { detail::make_utf_encoder<wchar_t>("nope", conv::method_stop); },
+       "Invalid or unsupported charset: nope"},
+      {"wide decoder, unknown, stop", [] { detail::make_utf_decoder<wchar_t>("nope", conv::method_stop); },
+       "Invalid or unsupported charset: nope"},
+      {"narrow, unknown source, stop", [] { detail::make_narrow_converter("nope", "UTF-8", conv::method_stop); },
+       "Invalid or unsupported charset: nope or UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

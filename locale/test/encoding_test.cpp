@@ -9,6 +9,7 @@
 #include "test_support.hpp"
 
 namespace conv = quarn::locale::conv;
+namespace detail = quarn::locale::conv::detail;
 using locale_test::iconv_oracle;
 
 namespace {
@@ -90,33 +91,85 @@ TEST(WholeStringConversion, AcceptsStringsViewsAndCStrings) {
   EXPECT_EQ(conv::between(text, "UTF-8", "Latin1"), expected);
 }
 
+// The charset that iconv refused is named as it was given, whichever the method: skipping
+// opens it with "//IGNORE" first, stopping as it is.
 TEST(WholeStringConversion, UnknownCharsetsAreNamedInTheError) {
   struct Case {
     const char* name;
-    std::string (*call)();
+    std::string (*call)(conv::method_type);
     const char* text;
   };
   const Case cases[] = {
-      {"to_utf", [] { return conv::to_utf<char>("x", "no-such-charset"); },
+      {"to_utf",
+       [](conv::method_type how) { return conv::to_utf<char>("x", "no-such-charset", how); },
        "Invalid or unsupported charset: no-such-charset"},
-      {"to_utf wide", [] { return conv::from_utf(conv::to_utf<wchar_t>("x", "bogus"), "UTF-8"); },
+      {"to_utf wide",
+       [](conv::method_type how) {
+         return conv::from_utf(conv::to_utf<wchar_t>("x", "bogus", how), "UTF-8");
+       },
        "Invalid or unsupported charset: bogus"},
-      {"from_utf", [] { return conv::from_utf("x", "bogus"); },
+      {"from_utf", [](conv::method_type how) { return conv::from_utf("x", "bogus", how); },
        "Invalid or unsupported charset: bogus"},
-      {"from_utf wide", [] { return conv::from_utf(L"x", "bogus"); },
+      {"from_utf wide", [](conv::method_type how) { return conv::from_utf(L"x", "bogus", how); },
        "Invalid or unsupported charset: bogus"},
-      {"between", [] { return conv::between("x", "UTF-8", "bogus"); },
+      {"from_utf with a suffix",
+       [](conv::method_type how) { return conv::from_utf("x", "bogus//TRANSLIT", how); },
+       "Invalid or unsupported charset: bogus//TRANSLIT"},
+      {"between", [](conv::method_type how) { return conv::between("x", "UTF-8", "bogus", how); },
        "Invalid or unsupported charset: UTF-8 or bogus"},
-      {"empty target", [] { return conv::between("x", "", "bogus"); },
+      {"between, unknown target",
+       [](conv::method_type how) { return conv::between("x", "bogus", "UTF-8", how); },
+       "Invalid or unsupported charset: bogus or UTF-8"},
+      {"empty target", [](conv::method_type how) { return conv::between("x", "", "bogus", how); },
        "Invalid or unsupported charset:  or bogus"},
   };
-  for (const Case& c : cases) {
+  for (const conv::method_type how : {conv::method_skip, conv::method_stop}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << c.name << (how == conv::method_stop ? ", stop" : ", skip"));
+      try {
+        c.call(how);
+        ADD_FAILURE() << "no exception";
+      } catch (const conv::invalid_charset_error& e) {
+        EXPECT_STREQ(e.what(), c.text);
+      }
+    }
+  }
+}
+
+// Every way of stopping on input that cannot be converted as it is has the one fixed text.
+TEST(WholeStringConversion, ConversionFailuresHaveTheirFixedText) {
+  const struct {
+    const char* name;
+    std::string (*call)();
+  } cases[] = {
+      {"invalid input", [] { return conv::to_utf<char>("a\xFF", "UTF-8", conv::method_stop); }},
+      {"cut sequence",
+       [] { return conv::between("a\xE2\x82", "ISO-8859-1", "UTF-8", conv::method_stop); }},
+      {"not in the target",
+       [] { return conv::from_utf("\xE2\x82\xAC", "ISO-8859-1", conv::method_stop); }},
+      {"bad wide unit",
+       [] { return conv::from_utf(std::wstring(1, wchar_t(0xD800)), "UTF-8", conv::method_stop); }},
+      {"substituted",
+       [] { return conv::from_utf("\xE2\x80\xA6", "ISO-8859-1//TRANSLIT", conv::method_stop); }},
+      {"substituted in long text",
+       [] {
+         return conv::from_utf("\xE2\x80\xA6" + std::string(20000, 'b'), "ISO-8859-1//TRANSLIT",
+                               conv::method_stop);
+       }},
+      {"converter object",
+       [] {
+         return detail::make_narrow_converter("UTF-8", "KOI8-R", conv::method_stop)
+             ->convert(std::string("\xC3\xA9"));
+       }},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
       c.call();
       ADD_FAILURE() << "no exception";
-    } catch (const conv::invalid_charset_error& e) {
-      EXPECT_STREQ(e.what(), c.text);
+    } catch (const conv::conversion_error& e) {
+      EXPECT_STREQ(e.what(), "Conversion failed");
     }
   }
 }
@@ -197,6 +250,36 @@ TEST(WholeStringConversion, StopModeWritesStatefulCharsetsLikeIconv) {
               *encoded);
     EXPECT_EQ(conv::between(utf8, c.charset, "UTF-8", conv::method_stop), *encoded);
     EXPECT_EQ(conv::to_utf<char>(*encoded, c.charset, conv::method_stop), utf8);
+  }
+}
+
+// A target with a suffix of its own: iconv substitutes ("//TRANSLIT") or drops ("//IGNORE")
+// what the charset lacks, and stop mode must fail all the same, wherever that character stands.
+// glibc's iconv returns only E2BIG from a call whose output runs out, however many
+// substitutions it made before: a character near the start of long text, or just before the
+// point where the converter's output buffer fills, went through unnoticed.
+TEST(WholeStringConversion, StopModeFailsOnSubstitutionsAnywhereInLongText) {
+  const std::string ellipsis = "\xE2\x80\xA6";  // U+2026, "..." when transliterated
+  const std::size_t befores[] = {0, 1, 4000, 16381, 16382, 16383, 16384, 16385, 40000};
+  const std::size_t afters[] = {0, 20000, 70000};
+  for (const char* target : {"ISO-8859-1//TRANSLIT", "ISO-8859-1//IGNORE"}) {
+    for (const std::size_t before : befores) {
+      for (const std::size_t after : afters) {
+        SCOPED_TRACE(testing::Message() << target << ": " << before << " + U+2026 + " << after);
+        const std::string utf8 = std::string(before, 'a') + ellipsis + std::string(after, 'b');
+        const std::wstring wide = conv::utf_to_utf<wchar_t>(utf8);
+        EXPECT_THROW(conv::from_utf(utf8, target, conv::method_stop), conv::conversion_error);
+        EXPECT_THROW(conv::from_utf(wide, target, conv::method_stop), conv::conversion_error);
+        EXPECT_THROW(conv::between(utf8, target, "UTF-8", conv::method_stop),
+                     conv::conversion_error);
+        EXPECT_THROW(detail::make_utf_decoder<char>(target, conv::method_stop)->convert(utf8),
+                     conv::conversion_error);
+        // Skipping takes what iconv makes of it.
+        const auto substituted = locale_test::iconv_tool(target, "UTF-8", utf8, true);
+        ASSERT_TRUE(substituted);
+        EXPECT_EQ(conv::from_utf(utf8, target, conv::method_skip), *substituted);
+      }
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include <quarn/locale/encoding_utf.hpp>
 #include <quarn/locale/generator.hpp>
 #include <quarn/locale/message.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,50 @@ TEST(Transliteration, LegacyLocalesShowWhatTheCLibraryShows) {
   }
   const c_library_locale c_locale({"de_DE.ISO-8859-15"});
   EXPECT_STREQ(dgettext("translit", "Please wait"), "Bitte warten ...");
+}
+
+// Untranslated source text of a domain whose sources are in another charset than the locale's:
+// shown as the C library's iconv writes it in that locale (`iconv -c -t charset//TRANSLIT`),
+// transliterated, with only input that is not valid in the sources' charset left out.
+TEST(Transliteration, UntranslatedSourceTextReadsAsIconvWritesIt) {
+  locale_test::use_private_locales();
+  const struct {
+    const char* locale;
+    const char* charset;
+    const char* domain;
+    const char* sources;
+    std::string text;
+  } cases[] = {
+      {"de_DE.ISO-8859-15", "ISO-8859-15", "app", "UTF-8", "Bitte warten \u2026 \u00ABZitat\u00BB"},
+      {"de_DE.ISO-8859-15", "ISO-8859-15", "app", "UTF-8", "\uFB01 \u2122 \u2116 \u4E2D\u6587"},
+      {"fr_FR.ISO-8859-1", "ISO-8859-1", "app", "UTF-8", "5 \u20AC \u2013 \u0141\u00F3d\u017A"},
+      {"ru_RU.KOI8-R", "KOI8-R", "app", "UTF-8", "\u00ABK\u00E4se\u00BB \u2014 \u041C\u0438\u0440"},
+      {"ru_RU.KOI8-R", "KOI8-R", "legacy", "ISO-8859-1", "K\xE4se \xBD \xA9"},
+      {"ja_JP.EUC-JP", "EUC-JP", "app", "UTF-8", "\u00AB\u65E5\u672C\u00BB \u0110"},
+      {"ko_KR.EUC-KR", "EUC-KR", "app", "UTF-8", "\u00C6r\u00F8 \u20AC \u2026"},
+      // Not valid UTF-8: the stray byte goes, the rest stays.
+      {"de_DE.ISO-8859-15", "ISO-8859-15", "app", "UTF-8", "a\x80z \u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+    std::optional<std::string> expected;
+    {
+      const locale_test::scoped_env in_locale("LC_ALL", c.locale);
+      expected =
+          locale_test::iconv_tool(std::string(c.charset) + "//TRANSLIT", c.sources, c.text, true);
+    }
+    ASSERT_TRUE(expected.has_value());
+    ql::generator gen;
+    gen.add_messages_path(QUARN_TEST_CATALOGS);
+    gen.add_messages_domain(std::string(c.domain) + "/" + c.sources);
+    const std::locale loc = made_in_c(gen, c.locale);
+    EXPECT_EQ(ql::dgettext(c.domain, c.text.c_str(), loc), *expected);
+    EXPECT_EQ(ql::dngettext(c.domain, "one", c.text.c_str(), 2, loc), *expected);
+    std::ostringstream out;
+    out.imbue(loc);
+    out << ql::as::domain(c.domain) << ql::translate(c.text);
+    EXPECT_EQ(out.str(), *expected);
+  }
 }
 
 // A translation that is not valid in its catalog's charset: the C library shows the source text

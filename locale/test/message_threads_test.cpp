@@ -1,5 +1,6 @@
 // Catalogs converted and transliterated in several threads at once, each thread for another
-// legacy locale: every thread gets what it gets alone.
+// legacy locale, and untranslated text transliterated through the same facets by several
+// threads: every thread gets what it gets alone.
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -49,6 +50,41 @@ TEST(MessageThreads, EachThreadTransliteratesForItsOwnLocale) {
   for (std::size_t t = 0; t < names.size(); ++t) {
     SCOPED_TRACE(names[t]);
     for (const std::string& text : seen[t]) EXPECT_EQ(text, expected[t]);
+  }
+}
+
+// Source text that no catalog translates, shown through facets that all threads share.
+std::string untranslated(const std::locale& loc) {
+  return ql::gettext("Not translated \u2026 \u00AByet\u00BB", loc) + "|" +
+         ql::ngettext("one \u2026", "{1} \u2026 \u4E2D", 3, loc);
+}
+
+TEST(MessageThreads, SharedFacetsTransliterateUntranslatedTextInEveryThread) {
+  locale_test::use_private_locales();
+  std::vector<std::locale> locales;
+  std::vector<std::string> expected;
+  for (const char* name : {"de_DE.ISO-8859-15", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}) {
+    ql::generator gen;
+    gen.add_messages_path(QUARN_TEST_CATALOGS);
+    gen.add_messages_domain("translit");
+    locales.push_back(gen(name));
+    expected.push_back(untranslated(locales.back()));
+  }
+  EXPECT_NE(expected[0], expected[1]);
+  const int rounds = quarn_test::scaled(20);
+  std::vector<std::vector<std::string>> seen(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < rounds; ++r)
+        for (const std::locale& loc : locales) seen[t].push_back(untranslated(loc));
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::vector<std::string>& texts : seen) {
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(rounds) * locales.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      EXPECT_EQ(texts[i], expected[i % locales.size()]);
   }
 }
 

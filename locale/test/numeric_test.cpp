@@ -5,8 +5,11 @@
 #include <monetary.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <quarn/locale/as.hpp>
 #include <quarn/locale/date_time.hpp>
@@ -16,6 +19,7 @@
 #include <quarn/locale/util/locale_data.hpp>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "test_support.hpp"
@@ -209,6 +213,75 @@ TEST_F(Numeric, CurrencyPadsToTheWidth) {
   out << as::currency << std::setfill('*') << std::setw(10) << 0.5 << '|' << std::left
       << std::setw(10) << 0.5 << '|' << std::internal << std::setw(10) << 0.5;
   EXPECT_EQ(out.str(), "****0,50 \xE2\x82\xAC|0,50 \xE2\x82\xAC****|0,50****\x20\xE2\x82\xAC");
+}
+
+// Text as the test shows it: ASCII as it is, every other unit as \\x and its value.
+template <class CharType>
+std::string printable(const std::basic_string<CharType>& text) {
+  std::ostringstream shown;
+  for (const CharType c : text) {
+    const auto unit = static_cast<unsigned long>(static_cast<std::make_unsigned_t<CharType>>(c));
+    if (unit >= 0x20 && unit < 0x7F)
+      shown << static_cast<char>(unit);
+    else
+      shown << "\\x" << std::hex << unit << std::dec;
+  }
+  return shown.str();
+}
+
+// What a stream shows as money, a stream of the same locale reads back: the amount to the
+// currency's places, with all of the text taken, whether or not showbase asks for the symbol.
+template <class CharType>
+void expect_currency_reads_back(const std::locale& loc, bool international, double amount) {
+  const auto style = international ? as::currency_iso : as::currency_default;
+  std::basic_ostringstream<CharType> out;
+  out.imbue(loc);
+  out << as::currency << style << amount;
+  ASSERT_FALSE(out.fail());
+  const std::basic_string<CharType> written = out.str();
+  SCOPED_TRACE(printable(written));
+  const int places = international
+                         ? std::use_facet<std::moneypunct<CharType, true>>(loc).frac_digits()
+                         : std::use_facet<std::moneypunct<CharType, false>>(loc).frac_digits();
+  char rounded[64];
+  std::snprintf(rounded, sizeof rounded, "%.*f", places, amount);
+  const long double expected = std::strtold(rounded, nullptr);
+  for (const bool showbase : {false, true}) {
+    SCOPED_TRACE(showbase ? "showbase" : "noshowbase");
+    // Twice in a row: the first reading leaves nothing of its amount behind.
+    std::basic_istringstream<CharType> in(written + CharType(' ') + written + CharType('|'));
+    in.imbue(loc);
+    if (showbase) in >> std::showbase;
+    long double first = 1;
+    long double second = 1;
+    in >> as::currency >> style >> first >> second;
+    ASSERT_FALSE(in.fail());
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+    EXPECT_EQ(in.get(), CharType('|')) << "text left unread";
+  }
+}
+
+// The layouts of the private locales: symbol first or last, spaces by sep_by_space 0, 1 and 2,
+// positive and negative amounts laid out differently (uk_UA "1,00грн." and "-1,00 грн."), no
+// fraction (ja_JP, ko_KR), separators of several bytes, the C locale's amounts without symbol.
+TEST_F(Numeric, CurrencyReadsBackWhatItWrites) {
+  const double amounts[] = {0.5, -0.25, 1.0, -1.0, 0.0, 7.25, -1234.56, 1234567.89};
+  std::vector<const char*> locales(std::begin(money_locales), std::end(money_locales));
+  for (const char* more :
+       {"ru_RU.UTF-8", "fr_FR.UTF-8", "fr_FR.ISO-8859-1", "ja_JP.EUC-JP", "ja_JP.SHIFT_JIS",
+        "ko_KR.EUC-KR", "zh_CN.GB18030", "zh_TW.BIG5", "km_KH.UTF-8", "zz_ZZ.UTF-8"})
+    locales.push_back(more);
+  for (const char* name : locales) {
+    const std::locale loc = gen(name);
+    for (const bool international : {false, true}) {
+      for (const double v : amounts) {
+        SCOPED_TRACE(testing::Message() << name << (international ? " iso " : " ") << v);
+        expect_currency_reads_back<char>(loc, international, v);
+        expect_currency_reads_back<wchar_t>(loc, international, v);
+      }
+    }
+  }
 }
 
 TEST_F(Numeric, DatesAndTimesMatchStrftime) {

@@ -27,6 +27,9 @@ inline const char* utf32_name() {
 #endif
 }
 
+// What iconv returns when it fails.
+constexpr std::size_t iconv_failure = static_cast<std::size_t>(-1);
+
 class iconv_descriptor {
  public:
   iconv_descriptor() = default;
@@ -64,7 +67,7 @@ class iconv_descriptor {
     for (;;) {
       char* out = buffer;
       std::size_t out_left = sizeof(buffer);
-      if (flush(&out, &out_left) != static_cast<std::size_t>(-1) || errno != E2BIG) return;
+      if (flush(&out, &out_left) != iconv_failure || errno != E2BIG) return;
     }
   }
 
@@ -109,12 +112,57 @@ inline iconv_descriptor open_iconv(const std::string& to, const std::string& fro
   return open_iconv(to, from, how == method_stop ? "" : "//IGNORE");
 }
 
+// All of [begin, end) through `cd`, or conversion_error for anything that cannot be converted
+// as it is, a substitution included. glibc's iconv returns its count of substitutions only from
+// a call that converts everything it is given: one whose output runs out returns E2BIG alone,
+// whatever it substituted or dropped before. So the input goes through one call, straight into
+// the result; when the result runs out of room, the conversion starts over in a larger one.
+template <class CharIn, class CharOut>
+std::basic_string<CharOut> iconv_convert_strictly(iconv_descriptor& cd, const CharIn* begin,
+                                                  const CharIn* end) {
+  const std::size_t total_bytes = static_cast<std::size_t>(end - begin) * sizeof(CharIn);
+  std::basic_string<CharOut> result;
+  // As many output units as input units, and room for a final shift sequence.
+  std::size_t room = static_cast<std::size_t>(end - begin) + 64;
+  for (;;) {
+    cd.reset();
+    result.resize(room);
+    const char* in = reinterpret_cast<const char*>(begin);
+    std::size_t in_left = total_bytes;
+    char* const out_start = reinterpret_cast<char*>(&result[0]);
+    char* out = out_start;
+    std::size_t out_left = room * sizeof(CharOut);
+    std::size_t count = cd.convert(&in, &in_left, &out, &out_left);
+    if (count != iconv_failure && count != 0) throw conversion_error();
+    // Only conversion counts substitutions: the final flush merely shifts back, and glibc's
+    // ISO-2022-CN-EXT counts that as one.
+    if (count != iconv_failure) count = cd.flush(&out, &out_left);
+    const int error = errno;
+    const std::size_t written = static_cast<std::size_t>(out - out_start) / sizeof(CharOut);
+    if (count != iconv_failure) {
+      result.resize(written);
+      return result;
+    }
+    if (error != E2BIG) throw conversion_error();
+    const std::size_t consumed = total_bytes - in_left;
+    if (consumed == 0 && written == 0) throw std::runtime_error("No progress, IConv is faulty!");
+    // Room for all of it at the rate seen so far.
+    const std::size_t expected =
+        consumed == 0
+            ? 0
+            : static_cast<std::size_t>(static_cast<double>(written) * total_bytes / consumed);
+    room = std::max(room * 2, expected + expected / 8 + 64);
+  }
+}
+
 // Converts [begin, end) through `cd`, which starts and ends in its initial state. iconv writes
 // into a scratch buffer that stays in the cache, and each call fills many kilobytes of it: a
 // call of iconv costs more than converting a few dozen characters.
 template <class CharIn, class CharOut>
 std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* begin,
                                          const CharIn* end, const conversion_rules& rules) {
+  if (!rules.skip && !rules.accept_substitutions)
+    return iconv_convert_strictly<CharIn, CharOut>(cd, begin, end);
   const std::size_t total_bytes = static_cast<std::size_t>(end - begin) * sizeof(CharIn);
   std::basic_string<CharOut> result;
   cd.reset();
@@ -132,11 +180,7 @@ std::basic_string<CharOut> iconv_convert(iconv_descriptor& cd, const CharIn* beg
     const std::size_t count =
         flushing ? cd.flush(&out, &out_left) : cd.convert(&in, &in_left, &out, &out_left);
     const int error = errno;
-    const bool failed = count == static_cast<std::size_t>(-1);
-    // Only conversion counts substitutions: the final flush merely shifts back, and glibc's
-    // ISO-2022-CN-EXT counts that as one.
-    if (!failed && !flushing && count != 0 && !rules.skip && !rules.accept_substitutions)
-      throw conversion_error();
+    const bool failed = count == iconv_failure;
     const std::size_t written = static_cast<std::size_t>(out - out_start) / sizeof(CharOut);
     if (result.size() + written > result.capacity()) {
       // Room for the rest at the rate seen so far, first known after the first call: usually

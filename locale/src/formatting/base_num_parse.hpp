@@ -11,6 +11,8 @@
 #include <quarn/locale/formatting.hpp>
 #include <type_traits>
 
+#include "formatting/money_reading.hpp"
+
 namespace quarn {
 namespace locale {
 namespace util {
@@ -58,8 +60,8 @@ class base_num_parse : public std::num_get<CharType> {
     }
   }
 
-  // money_get gives the amount in the smallest unit; the value is in whole units. A value the
-  // target type cannot hold fails and leaves it unchanged.
+  // The amount comes in the smallest unit; the value is in whole units. A value the target
+  // type cannot hold fails and leaves it unchanged.
   template <class Value>
   iter_type get_currency(iter_type in, iter_type end, std::ios_base& ios,
                          std::ios_base::iostate& err, Value& v, bool international) const {
@@ -68,8 +70,7 @@ class base_num_parse : public std::num_get<CharType> {
         international ? std::use_facet<std::moneypunct<CharType, true>>(loc).frac_digits()
                       : std::use_facet<std::moneypunct<CharType, false>>(loc).frac_digits();
     long double units = 0;
-    in = std::use_facet<std::money_get<CharType>>(loc).get(in, end, international, ios, err,
-                                                           units);
+    in = read_money(in, end, international, ios, err, units);
     if (err & std::ios_base::failbit) return in;
     const long double value = units / std::pow(10.0L, digits > 0 ? digits : 0);
     if (fits<Value>(value))

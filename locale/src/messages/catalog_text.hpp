@@ -71,6 +71,16 @@ inline conv::impl::conversion_rules whole_text_rules() {
   return rules;
 }
 
+// Text in `from` as a locale whose charset is `locale_encoding` shows it: what the charset lacks
+// is transliterated as the C library does ("…" becomes "..."), with the character tables that a
+// transliteration_scope makes current while it converts; `rules` say what becomes of text that
+// still cannot be written. Translations and untranslated source text both go this way.
+inline text_converter<char> shown_text_converter(const std::string& locale_encoding,
+                                                 const std::string& from,
+                                                 const conv::impl::conversion_rules& rules) {
+  return text_converter<char>(locale_encoding, from, "//TRANSLIT", rules);
+}
+
 // The two conversions of a catalog in `charset`.
 template <class CharType>
 struct catalog_converters;
@@ -88,7 +98,7 @@ struct catalog_converters<char> {
                                   conv::impl::rules_for(conv::method_skip,
                                                         conv::impl::code_unit_size(charset)));
     if (!same_encoding(charset, locale_encoding))
-      values = text_converter<char>(locale_encoding, charset, "//TRANSLIT", whole_text_rules());
+      values = shown_text_converter(locale_encoding, charset, whole_text_rules());
   }
   text_converter<char> keys;
   text_converter<char> values;

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <quarn/locale/encoding.hpp>
+#include <quarn/locale/encoding_errors.hpp>
 #include <quarn/locale/gnu_gettext.hpp>
 #include <quarn/locale/util.hpp>
 #include <stdexcept>
@@ -147,10 +147,11 @@ class mo_message final : public message_format<CharType> {
   using count_type = typename message_format<CharType>::count_type;
 
   explicit mo_message(const messages_info& info)
-      : catalogs_(info.domains.size()), locale_encoding_(info.encoding) {
+      : catalogs_(info.domains.size()),
+        locale_encoding_(info.encoding),
+        ctype_name_(ctype_locale_name(info)) {
     const std::vector<std::string> folders =
         translates_nothing(info) ? std::vector<std::string>() : info.get_catalog_paths();
-    const std::string ctype_name = ctype_locale_name(info);
     for (std::size_t i = 0; i < info.domains.size(); ++i) {
       const messages_info::domain& domain = info.domains[i];
       const auto named = domains_.find(domain.name);
@@ -166,7 +167,7 @@ class mo_message final : public message_format<CharType> {
         const std::string file_name = folder + "/" + domain.name + ".mo";
         std::vector<char> bytes = info.callback ? info.callback(file_name, locale_encoding_)
                                                 : read_catalog_file(file_name);
-        if (!bytes.empty() && load_catalog(target, std::move(bytes), locale_encoding_, ctype_name))
+        if (!bytes.empty() && load_catalog(target, std::move(bytes), locale_encoding_, ctype_name_))
           break;
       }
     }
@@ -214,8 +215,15 @@ class mo_message final : public message_format<CharType> {
       if (domain_id < 0 || static_cast<std::size_t>(domain_id) >= catalogs_.size()) return msg;
       const catalog<CharType>& source = catalogs_[static_cast<std::size_t>(domain_id)];
       if (!source.convert_keys || is_plain_ascii(msg)) return msg;
+      // Shown like a translation; only what is not text in the sources' charset is left out,
+      // as the source text is all there is to show.
       try {
-        buffer = conv::between(msg, locale_encoding_, source.key_encoding, conv::method_skip);
+        const conv::impl::transliteration_scope tables(ctype_name_);
+        text_converter<char> shown = shown_text_converter(
+            locale_encoding_, source.key_encoding,
+            conv::impl::rules_for(conv::method_skip,
+                                  conv::impl::code_unit_size(source.key_encoding)));
+        if (!shown.convert(msg, buffer)) return msg;
       } catch (const conv::invalid_charset_error&) {
         return msg;
       }
@@ -238,6 +246,8 @@ class mo_message final : public message_format<CharType> {
   std::vector<catalog<CharType>> catalogs_;
   std::map<std::string, int> domains_;
   std::string locale_encoding_;
+  // The C library's locale whose character tables transliterate.
+  std::string ctype_name_;
 };
 
 }  // namespace
