@@ -4,18 +4,18 @@ namespace quarn {
 namespace locale {
 namespace conv {
 namespace impl {
+namespace {
+
+util::c_locale character_tables(const std::string& name) {
+  util::c_locale named(LC_CTYPE_MASK, name);
+  if (named) return named;
+  return util::c_locale(LC_CTYPE_MASK, "C");
+}
+
+}  // namespace
 
 transliteration_scope::transliteration_scope(const std::string& name)
-    : own_(newlocale(LC_CTYPE_MASK, name.c_str(), nullptr)) {
-  if (own_ == nullptr) own_ = newlocale(LC_CTYPE_MASK, "C", nullptr);
-  if (own_ != nullptr) previous_ = uselocale(own_);
-}
-
-transliteration_scope::~transliteration_scope() {
-  if (own_ == nullptr) return;
-  uselocale(previous_);
-  freelocale(own_);
-}
+    : tables_(character_tables(name)), current_(tables_) {}
 
 }  // namespace impl
 }  // namespace conv

@@ -5,7 +5,7 @@
 #ifndef QUARN_LOCALE_SRC_ENCODING_TRANSLITERATION_SCOPE_HPP
 #define QUARN_LOCALE_SRC_ENCODING_TRANSLITERATION_SCOPE_HPP
 
-#include <locale.h>
+#include "util/c_locale.hpp"
 
 #include <string>
 
@@ -18,13 +18,10 @@ class transliteration_scope {
  public:
   // The tables of the C library's locale `name`, or of "C" when it has no such locale.
   explicit transliteration_scope(const std::string& name);
-  transliteration_scope(const transliteration_scope&) = delete;
-  transliteration_scope& operator=(const transliteration_scope&) = delete;
-  ~transliteration_scope();
 
  private:
-  locale_t own_;
-  locale_t previous_ = nullptr;
+  util::c_locale tables_;
+  util::thread_locale_scope current_;
 };
 
 }  // namespace impl

@@ -1,5 +1,7 @@
 #include "std/posix_money.hpp"
 
+#include "util/c_locale.hpp"
+
 #include <locale.h>
 
 #include <algorithm>
@@ -29,23 +31,19 @@ std::mutex localeconv_mutex;
 
 posix_money read_posix_money(const std::string& name) {
   posix_money money;
-  const locale_t named = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
-  if (named == nullptr) return money;
-  {
-    const std::lock_guard<std::mutex> lock(localeconv_mutex);
-    const locale_t previous = uselocale(named);
-    const lconv* c = localeconv();
-    money.local.frac_digits = frac_digits_of(c->frac_digits);
-    money.local.positive = layout_of(c->p_cs_precedes, c->p_sep_by_space, c->p_sign_posn);
-    money.local.negative = layout_of(c->n_cs_precedes, c->n_sep_by_space, c->n_sign_posn);
-    money.international.frac_digits = frac_digits_of(c->int_frac_digits);
-    money.international.positive =
-        layout_of(c->int_p_cs_precedes, c->int_p_sep_by_space, c->int_p_sign_posn);
-    money.international.negative =
-        layout_of(c->int_n_cs_precedes, c->int_n_sep_by_space, c->int_n_sign_posn);
-    uselocale(previous);
-  }
-  freelocale(named);
+  const util::c_locale named(LC_ALL_MASK, name);
+  if (!named) return money;
+  const std::lock_guard<std::mutex> lock(localeconv_mutex);
+  const util::thread_locale_scope current(named);
+  const lconv* c = localeconv();
+  money.local.frac_digits = frac_digits_of(c->frac_digits);
+  money.local.positive = layout_of(c->p_cs_precedes, c->p_sep_by_space, c->p_sign_posn);
+  money.local.negative = layout_of(c->n_cs_precedes, c->n_sep_by_space, c->n_sign_posn);
+  money.international.frac_digits = frac_digits_of(c->int_frac_digits);
+  money.international.positive =
+      layout_of(c->int_p_cs_precedes, c->int_p_sep_by_space, c->int_p_sign_posn);
+  money.international.negative =
+      layout_of(c->int_n_cs_precedes, c->int_n_sep_by_space, c->int_n_sign_posn);
   return money;
 }
 

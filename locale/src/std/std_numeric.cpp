@@ -3,6 +3,7 @@
 // facets are made from the wide ones.
 #include <algorithm>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 
 #include "formatting/base_num_format.hpp"
@@ -40,6 +41,13 @@ class utf8_numpunct_from_wide final : public std::numpunct<char> {
   std::string falsename_;
 };
 
+// The facets below are made only for a locale that the generator found.
+util::c_locale named_c_locale(const std::string& name) {
+  util::c_locale named(LC_ALL_MASK, name);
+  if (!named) throw std::runtime_error("quarn::locale: the C library has no locale \"" + name + "\"");
+  return named;
+}
+
 // Dates and times in the named locale's words, written by the C library itself: the standard
 // time_put writes nothing at all for a conversion longer than its fixed buffer. The caller's
 // stream plays no part but to learn of a failure.
@@ -48,7 +56,7 @@ class time_put_from_base final : public std::time_put<CharType> {
  public:
   using iter_type = typename std::time_put<CharType>::iter_type;
 
-  explicit time_put_from_base(const std::string& name) : named_(name) {}
+  explicit time_put_from_base(const std::string& name) : named_(named_c_locale(name)) {}
 
  protected:
   iter_type do_put(iter_type out, std::ios_base& ios, CharType, const std::tm* tm, char format,
@@ -62,12 +70,12 @@ class time_put_from_base final : public std::time_put<CharType> {
   }
 
  private:
-  c_locale named_;
+  util::c_locale named_;
 };
 
 class utf8_time_put_from_wide final : public std::time_put<char> {
  public:
-  explicit utf8_time_put_from_wide(const std::string& name) : named_(name) {}
+  explicit utf8_time_put_from_wide(const std::string& name) : named_(named_c_locale(name)) {}
 
  protected:
   iter_type do_put(iter_type out, std::ios_base& ios, char, const std::tm* tm, char format,
@@ -82,7 +90,7 @@ class utf8_time_put_from_wide final : public std::time_put<char> {
   }
 
  private:
-  c_locale named_;
+  util::c_locale named_;
 };
 
 bool one_ascii_byte(char c) { return static_cast<unsigned char>(c) < 0x80; }

@@ -1,7 +1,6 @@
 #include "std/time_text.hpp"
 
 #include <cwchar>
-#include <stdexcept>
 #include <vector>
 
 namespace quarn {
@@ -23,18 +22,17 @@ std::size_t format_time(wchar_t* out, std::size_t size, const wchar_t* pattern,
 // strftime returns 0 both for an empty text and for one that does not fit: a leading space
 // tells them apart, and the buffer grows until the text fits.
 template <class CharType>
-bool time_text_of(const c_locale& loc, const std::tm& tm, char format, char modifier,
+bool time_text_of(const util::c_locale& loc, const std::tm& tm, char format, char modifier,
                   std::basic_string<CharType>& text) {
   CharType pattern[5] = {CharType(' '), CharType('%')};
   std::size_t at = 2;
   if (modifier != 0) pattern[at++] = static_cast<CharType>(modifier);
   pattern[at++] = static_cast<CharType>(format);
   pattern[at] = CharType();
-  const locale_t previous = uselocale(loc.get());
+  const util::thread_locale_scope current(loc);
   CharType first[256];
   std::size_t length = format_time(first, sizeof first / sizeof first[0], pattern, tm);
   if (length != 0) {
-    uselocale(previous);
     text.assign(first + 1, first + length);
     return true;
   }
@@ -43,7 +41,6 @@ bool time_text_of(const c_locale& loc, const std::tm& tm, char format, char modi
     buffer.resize(buffer.size() * 4);
     length = format_time(buffer.data(), buffer.size(), pattern, tm);
   }
-  uselocale(previous);
   if (length == 0) return false;
   text.assign(buffer.data() + 1, buffer.data() + length);
   return true;
@@ -51,19 +48,12 @@ bool time_text_of(const c_locale& loc, const std::tm& tm, char format, char modi
 
 }  // namespace
 
-c_locale::c_locale(const std::string& name) : handle_(newlocale(LC_ALL_MASK, name.c_str(), nullptr)) {
-  if (handle_ == nullptr)
-    throw std::runtime_error("quarn::locale: the C library has no locale \"" + name + "\"");
-}
-
-c_locale::~c_locale() { freelocale(handle_); }
-
-bool time_text(const c_locale& loc, const std::tm& tm, char format, char modifier,
+bool time_text(const util::c_locale& loc, const std::tm& tm, char format, char modifier,
                std::string& text) {
   return time_text_of(loc, tm, format, modifier, text);
 }
 
-bool time_text(const c_locale& loc, const std::tm& tm, char format, char modifier,
+bool time_text(const util::c_locale& loc, const std::tm& tm, char format, char modifier,
                std::wstring& text) {
   return time_text_of(loc, tm, format, modifier, text);
 }
