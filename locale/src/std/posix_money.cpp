@@ -14,15 +14,22 @@ namespace locale {
 namespace impl_std {
 namespace {
 
+// lconv's numbers are plain chars, unsigned on some platforms (64-bit Arm); CHAR_MAX stands for
+// a value the locale does not give.
+bool given_within(char value, int highest) {
+  const int number = value;
+  return number != CHAR_MAX && number >= 0 && number <= highest;
+}
+
 sign_layout layout_of(char cs_precedes, char sep_by_space, char sign_posn) {
   sign_layout layout;
   layout.symbol_first = cs_precedes != 0;
-  if (sep_by_space >= 0 && sep_by_space <= 2) layout.separation = sep_by_space;
-  if (sign_posn >= 0 && sign_posn <= 4) layout.sign_position = sign_posn;
+  if (given_within(sep_by_space, 2)) layout.separation = sep_by_space;
+  if (given_within(sign_posn, 4)) layout.sign_position = sign_posn;
   return layout;
 }
 
-int frac_digits_of(char digits) { return digits == CHAR_MAX || digits < 0 ? 2 : digits; }
+int frac_digits_of(char digits) { return given_within(digits, CHAR_MAX - 1) ? digits : 2; }
 
 // localeconv reads the calling thread's locale into one buffer that every caller shares.
 std::mutex localeconv_mutex;
