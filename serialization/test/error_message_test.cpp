@@ -151,7 +151,7 @@ constexpr load_case load_cases[] = {
      "unregistered void cast (anonymous namespace)::stranger<-(anonymous namespace)::gadget"},
     // Binary.
     {"binary: missing file", format::binary, input::missing_file, {}, {}, stream_error,
-     "input stream error-binary archive header at byte 0-the input is empty"},
+     "input stream error-binary archive header at byte 0-the stream has failed (file not open?)"},
     {"binary: empty", format::binary, input::given, "", {}, stream_error,
      "input stream error-binary archive header at byte 0-the input is empty"},
     {"binary: garbage", format::binary, input::given, "hello world, this is not an archive", {},
@@ -279,6 +279,14 @@ TEST(ErrorMessage, StreamWithoutBuffer) {
   std::istream binary_stream(nullptr);
   expect_failure([&] { load_document<quarn_test::binary_format>(binary_stream); }, stream_error,
                  "input stream error-the stream has no buffer");
+}
+
+// A binary archive reads the stream's buffer: a stream marked failed whose buffer holds an
+// archive loads it; only a failed stream with nothing to read is taken for a file not opened.
+TEST(ErrorMessage, FailedBinaryStreamWithAnArchiveInItsBufferLoads) {
+  std::istringstream in(saved_document<quarn_test::binary_format>());
+  in.setstate(std::ios::failbit);
+  EXPECT_NO_THROW(load_document<quarn_test::binary_format>(in));
 }
 
 // Polymorphic, never exported nor registered.
